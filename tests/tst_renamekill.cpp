@@ -1,0 +1,423 @@
+#include "app/PendingRuns.h"
+#include "app/RenameEngine.h"
+#include "app/RenameJournal.h"
+#include "app/RenameRecovery.h"
+#include "platform/SyncedFolder.h"
+#include "tests/support/TestDir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+using renaming::RenameEngine;
+using renaming::RenameJournal;
+using renaming::RenameRecovery;
+using renaming::RenameRequest;
+
+// Runs are killed at reproducible points: strace stops the child at the k-th call of one
+// system call, with the run's file system either doing no-replace renames itself or refusing
+// them (so that every rename goes through a placeholder). After each kill the run is
+// recovered and every file must be under its old or its new name with its own content.
+namespace {
+
+const QByteArray kChildArgument = QByteArrayLiteral("--rename-child");
+const QString kJournal = QString::fromLatin1(RenameJournal::fileName());
+
+QByteArray number(int n)
+{
+    return QByteArray::number(n).rightJustified(5, '0');
+}
+
+// Every kind of group: cycles of three, swaps and a chain; the files of a group have the
+// same size and time, so only the journal's marks tell a cycle's two ends apart.
+QByteArrayList killRun()
+{
+    QByteArrayList pairs;
+    for (int c = 0; c < 8; ++c) {
+        const int base = 3 * c + 1;
+        for (int k = 0; k < 3; ++k)
+            pairs << number(base + k) + " Cycle.mp3>" + number(base + (k + 1) % 3) + " Cycle.mp3";
+    }
+    for (int i = 1; i <= 16; ++i)
+        pairs << number(i) + " Swap.mp3>" + number(i % 2 ? i + 1 : i - 1) + " Swap.mp3";
+    for (int i = 1; i <= 8; ++i)
+        pairs << number(i) + " Chain.mp3>" + number(i + 1) + " Chain.mp3";
+    return pairs;
+}
+
+// The smallest run whose end needs a mark: one cycle of three.
+const QByteArrayList kCycle{"a.mp3>b.mp3", "b.mp3>c.mp3", "c.mp3>a.mp3"};
+
+QByteArrayList pairsFor(const QByteArray& which)
+{
+    return which == "cycle" ? kCycle : killRun();
+}
+
+std::vector<RenameRequest> requestsOf(const QByteArray& path, const QByteArrayList& pairs)
+{
+    const platform::SyncedFolder folder(path);
+    std::vector<RenameRequest> requests;
+    for (const QByteArray& pair : pairs) {
+        const int split = pair.indexOf('>');
+        platform::FileStat st;
+        folder.stat(pair.left(split), &st);
+        requests.push_back({pair.left(split), pair.mid(split + 1), st.size, st.mtimeNsec});
+    }
+    return requests;
+}
+
+int runChild(const QByteArray& path, const QByteArray& which)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    RenameEngine engine;
+    if (!engine.prepare(path, requestsOf(path, pairsFor(which))))
+        return 2;
+    engine.run();
+    return engine.journalKept() ? 3 : 0;
+}
+
+QMap<QByteArray, QByteArray> snapshot(const QByteArray& path)
+{
+    QMap<QByteArray, QByteArray> files;
+    const platform::SyncedFolder folder(path);
+    std::vector<QByteArray> names;
+    folder.readNames(&names);
+    for (const QByteArray& name : names) {
+        QFile file(QFile::decodeName(path + '/' + name));
+        file.open(QIODevice::ReadOnly);
+        files.insert(name, file.readAll());
+    }
+    return files;
+}
+
+QMap<QByteArray, QByteArray> placed(const QByteArrayList& pairs, bool atNew)
+{
+    QMap<QByteArray, QByteArray> files;
+    for (const QByteArray& pair : pairs) {
+        const int split = pair.indexOf('>');
+        const QByteArray old = pair.left(split);
+        files.insert(atNew ? pair.mid(split + 1) : old, "content of " + old);
+    }
+    return files;
+}
+
+bool createFiles(TestDir& dir, const QByteArrayList& pairs)
+{
+    for (const QByteArray& pair : pairs) {
+        const QByteArray name = pair.left(pair.indexOf('>'));
+        if (!dir.createRawFile(name, "content of " + name))
+            return false;
+    }
+    return true;
+}
+
+// One traced run of the child over `dir`; `straceOptions` say what to inject or log.
+int traceChild(const QStringList& straceOptions, const TestDir& dir, const QByteArray& which)
+{
+    QProcess child;
+    QStringList arguments{QStringLiteral("-f")};
+    arguments << straceOptions << QCoreApplication::applicationFilePath()
+              << QString::fromLatin1(kChildArgument) << dir.path() << QString::fromLatin1(which);
+    child.start(QStringLiteral("strace"), arguments);
+    if (!child.waitForStarted() || !child.waitForFinished(60000))
+        return -1;
+    return child.exitStatus() == QProcess::CrashExit ? -9 : child.exitCode();
+}
+
+// The lines of a strace log, of the calls that decide the order of the writes.
+QStringList tracedCalls(const TestDir& dir, const QStringList& injections)
+{
+    const QString log = dir.path() + QStringLiteral(".log");
+    QStringList options{QStringLiteral("-e"),
+                        QStringLiteral("trace=write,fdatasync,fsync,renameat,renameat2,openat"),
+                        QStringLiteral("-o"), log};
+    for (const QString& injection : injections)
+        options << QStringLiteral("-e") << injection;
+    if (traceChild(options, dir, "cycle") != 0)
+        return {};
+    QFile file(log);
+    file.open(QIODevice::ReadOnly);
+    const QStringList lines = QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'));
+    file.remove();
+    return lines;
+}
+
+// The journal's descriptor, from the call that created it.
+QString journalDescriptor(const QStringList& calls)
+{
+    static const QRegularExpression created(
+        QStringLiteral("openat\\(\\d+, \"\\.orven-rename-journal\", [^)]*O_EXCL[^)]*\\) = (\\d+)"));
+    for (const QString& line : calls) {
+        const QRegularExpressionMatch match = created.match(line);
+        if (match.hasMatch())
+            return match.captured(1);
+    }
+    return QString();
+}
+
+// True when, before line `at`, a record was written to the journal and then made durable,
+// with no other rename or placeholder in between.
+bool recordDurableBefore(const QStringList& calls, qsizetype at, const QString& fd)
+{
+    bool synced = false;
+    for (qsizetype i = at - 1; i >= 0; --i) {
+        const QString& line = calls[i];
+        if (line.contains(QStringLiteral("fdatasync(") + fd + QLatin1Char(')')))
+            synced = true;
+        else if (line.contains(QStringLiteral("write(") + fd + QStringLiteral(", ")))
+            return synced;
+        else if (line.contains(QStringLiteral("rename")) || line.contains(QStringLiteral("O_EXCL")))
+            return false;
+    }
+    return false;
+}
+
+struct KillPoint
+{
+    QString call;
+    int when = 0;
+};
+
+} // namespace
+
+class TestRenameKill : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void markIsDurableBeforeClosingRename();
+    void intentIsDurableBeforePlaceholder();
+    void placeholderLeftByKill_data();
+    void placeholderLeftByKill();
+    void killedAtSeededPoints_data();
+    void killedAtSeededPoints();
+
+private:
+    bool m_haveStrace = false;
+};
+
+void TestRenameKill::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    m_haveStrace = !QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty();
+    cleanup();
+}
+
+void TestRenameKill::cleanup()
+{
+    QDir(renaming::pendingRunsDir()).removeRecursively();
+}
+
+void TestRenameKill::markIsDurableBeforeClosingRename()
+{
+    if (!m_haveStrace)
+        QSKIP("strace is not installed (tools/install-deps.sh installs it)");
+    TestDir dir;
+    const QByteArray path = dir.pathBytes();
+    QVERIFY(createFiles(dir, kCycle));
+    const QStringList calls = tracedCalls(dir, {});
+    QVERIFY(!calls.isEmpty());
+    const QString fd = journalDescriptor(calls);
+    QVERIFY(!fd.isEmpty());
+    // The closing rename takes the first file from its temporary name to its new name.
+    qsizetype closing = -1;
+    for (qsizetype i = 0; i < calls.size(); ++i) {
+        if (calls[i].contains(QStringLiteral("renameat2(")) &&
+            calls[i].contains(QStringLiteral("\".orven-tmp-")) &&
+            calls[i].contains(QStringLiteral(", \"b.mp3\"")))
+            closing = i;
+    }
+    QVERIFY2(closing > 0, qPrintable(calls.join(QLatin1Char('\n'))));
+    QVERIFY2(recordDurableBefore(calls, closing, fd), qPrintable(calls.join(QLatin1Char('\n'))));
+    QCOMPARE(snapshot(path), placed(kCycle, true));
+}
+
+void TestRenameKill::intentIsDurableBeforePlaceholder()
+{
+    if (!m_haveStrace)
+        QSKIP("strace is not installed (tools/install-deps.sh installs it)");
+    TestDir dir;
+    QVERIFY(createFiles(dir, kCycle));
+    const QStringList calls = tracedCalls(dir, {QStringLiteral("inject=renameat2:error=EINVAL")});
+    QVERIFY(!calls.isEmpty());
+    const QString fd = journalDescriptor(calls);
+    QVERIFY(!fd.isEmpty());
+    int placeholders = 0;
+    for (qsizetype i = 0; i < calls.size(); ++i) {
+        const QString& line = calls[i];
+        // The journal, the run's record and the letter-case probe are created exclusively too.
+        if (!line.contains(QStringLiteral("O_EXCL")) || line.contains(QStringLiteral("journal")) ||
+            line.contains(QStringLiteral(".run.new-")) || line.contains(QStringLiteral("probe")))
+            continue;
+        ++placeholders;
+        QVERIFY2(recordDurableBefore(calls, i, fd), qPrintable(line));
+    }
+    QCOMPARE(placeholders, 4); // a cycle of three: one rename more than it has files
+    QCOMPARE(snapshot(dir.pathBytes()), placed(kCycle, true));
+}
+
+void TestRenameKill::placeholderLeftByKill_data()
+{
+    QTest::addColumn<int>("when");
+    QTest::addColumn<bool>("finish");
+    // The first renameat puts the run's record in place; the four after it are the cycle's.
+    for (int when = 2; when <= 5; ++when) {
+        QTest::addRow("killed-at-rename-%d-finished", when) << when << true;
+        QTest::addRow("killed-at-rename-%d-rolled-back", when) << when << false;
+    }
+}
+
+// Killed between the placeholder and the rename onto it: an empty file under the target, the
+// real one still under its source. The recovery knows the placeholder as its own.
+void TestRenameKill::placeholderLeftByKill()
+{
+    if (!m_haveStrace)
+        QSKIP("strace is not installed (tools/install-deps.sh installs it)");
+    QFETCH(int, when);
+    QFETCH(bool, finish);
+    TestDir dir;
+    QVERIFY(createFiles(dir, kCycle));
+    const int exit =
+        traceChild({QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                    QStringLiteral("trace=renameat2,renameat"), QStringLiteral("-e"),
+                    QStringLiteral("inject=renameat2:error=EINVAL"), QStringLiteral("-e"),
+                    QStringLiteral("inject=renameat:signal=SIGKILL:when=%1").arg(when)},
+                   dir, "cycle");
+    QVERIFY2(exit != 0, "the run must have been killed");
+    const QMap<QByteArray, QByteArray> left = snapshot(dir.pathBytes());
+    QVERIFY(std::any_of(left.begin(), left.end(), [](const QByteArray& c) { return c.isEmpty(); }));
+
+    RenameRecovery recovery(dir.pathBytes());
+    QCOMPARE(recovery.load(), RenameJournal::Load::Ok);
+    QVERIFY(recovery.isOwnRun());
+    recovery.carryOut(finish ? RenameRecovery::Action::Finish : RenameRecovery::Action::RollBack);
+    QVERIFY(recovery.journalRemoved());
+    QCOMPARE(snapshot(dir.pathBytes()), placed(kCycle, finish));
+}
+
+void TestRenameKill::killedAtSeededPoints_data()
+{
+    QTest::addColumn<bool>("fallback");
+    QTest::newRow("no-replace-renames") << false;
+    QTest::newRow("placeholder-fallback") << true;
+}
+
+void TestRenameKill::killedAtSeededPoints()
+{
+    if (!m_haveStrace)
+        QSKIP("strace is not installed (tools/install-deps.sh installs it)");
+    QFETCH(bool, fallback);
+    const quint32 seed = qEnvironmentVariableIsSet("ORVEN_KILL_SEED")
+                             ? quint32(qEnvironmentVariableIntValue("ORVEN_KILL_SEED"))
+                             : QRandomGenerator::system()->generate();
+    qInfo("seed %u (replay with ORVEN_KILL_SEED=%u)", seed, seed);
+    QRandomGenerator random(seed);
+    const QByteArrayList pairs = killRun();
+
+    // The calls a run makes of each kind, counted on one whole traced run.
+    QMap<QString, int> counts;
+    const QStringList kinds =
+        fallback ? QStringList{QStringLiteral("renameat"), QStringLiteral("openat"),
+                               QStringLiteral("fdatasync"), QStringLiteral("write"),
+                               QStringLiteral("unlinkat")}
+                 : QStringList{QStringLiteral("renameat2"), QStringLiteral("fdatasync"),
+                               QStringLiteral("fsync"), QStringLiteral("write"),
+                               QStringLiteral("unlinkat")};
+    QStringList injection;
+    if (fallback)
+        injection << QStringLiteral("-e") << QStringLiteral("inject=renameat2:error=EINVAL");
+    {
+        TestDir dir;
+        QVERIFY(createFiles(dir, pairs));
+        const QString log = dir.path() + QStringLiteral(".log");
+        QStringList options{QStringLiteral("-o"), log, QStringLiteral("-e"),
+                            QStringLiteral("trace=") + kinds.join(QLatin1Char(',')) +
+                                (fallback ? QStringLiteral(",renameat2") : QString())};
+        QCOMPARE(traceChild(options + injection, dir, "run"), 0);
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            for (const QString& kind : kinds) {
+                if (line.contains(' ' + kind.toLatin1() + '(') ||
+                    line.startsWith(kind.toLatin1() + '('))
+                    ++counts[kind];
+            }
+        }
+        file.remove();
+        QCOMPARE(snapshot(dir.pathBytes()), placed(pairs, true));
+    }
+
+    const int kills = 150;
+    int recovered = 0;
+    for (int iteration = 0; iteration < kills; ++iteration) {
+        const QString kind = kinds[int(random.bounded(quint32(kinds.size())))];
+        const int when = 1 + int(random.bounded(quint32(qMax(1, counts.value(kind)))));
+        const bool finish = random.bounded(2u) == 0;
+        TestDir dir;
+        QVERIFY(createFiles(dir, pairs));
+        QStringList options{QStringLiteral("-o"),
+                            QStringLiteral("/dev/null"),
+                            QStringLiteral("-e"),
+                            QStringLiteral("trace=") + kind +
+                                (fallback ? QStringLiteral(",renameat2") : QString()),
+                            QStringLiteral("-e"),
+                            QStringLiteral("inject=%1:signal=SIGKILL:when=%2").arg(kind).arg(when)};
+        const int exit = traceChild(options + injection, dir, "run");
+        const QString where =
+            QStringLiteral("seed %1, kill %2: %3 #%4, %5")
+                .arg(seed)
+                .arg(iteration)
+                .arg(kind)
+                .arg(when)
+                .arg(finish ? QStringLiteral("finish") : QStringLiteral("roll back"));
+        QVERIFY2(exit == 0 || exit == -9 || exit == 137, qPrintable(where));
+
+        bool atNew = true;
+        if (dir.exists(kJournal)) {
+            RenameRecovery recovery(dir.pathBytes());
+            const RenameJournal::Load load = recovery.load();
+            QVERIFY2(load == RenameJournal::Load::Ok || load == RenameJournal::Load::Incomplete,
+                     qPrintable(where));
+            if (load == RenameJournal::Load::Ok) {
+                QVERIFY2(recovery.isOwnRun(), qPrintable(where));
+                recovery.carryOut(finish ? RenameRecovery::Action::Finish
+                                         : RenameRecovery::Action::RollBack);
+                QVERIFY2(recovery.journalRemoved(), qPrintable(where));
+                atNew = finish;
+                ++recovered;
+            } else {
+                QVERIFY2(recovery.discardJournal(), qPrintable(where));
+                atNew = false;
+            }
+        } else {
+            // No journal: killed before it was written, or after it was removed.
+            atNew = dir.exists(QString::fromLatin1(number(9) + " Chain.mp3"));
+        }
+        QVERIFY2(snapshot(dir.pathBytes()) == placed(pairs, atNew), qPrintable(where));
+        cleanup();
+    }
+    qInfo("%d kills, %d recovered from their journal", kills, recovered);
+    QVERIFY(recovered > kills / 3);
+}
+
+int main(int argc, char* argv[])
+{
+    if (argc == 4 && argv[1] == kChildArgument) {
+        QCoreApplication app(argc, argv);
+        return runChild(QByteArray(argv[2]), QByteArray(argv[3]));
+    }
+    QCoreApplication app(argc, argv);
+    TestRenameKill test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_renamekill.moc"
