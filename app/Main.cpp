@@ -1,5 +1,6 @@
 #include "app/Main.h"
 
+#include "app/DateColumnWidth.h"
 #include "app/Dialog1.h"
 #include "app/ExportCommands.h"
 #include "app/GridLineDelegate.h"
@@ -18,6 +19,7 @@
 #include "core/TrackPipeline.h"
 #include "core/UndoTexts.h"
 #include "core/rename/RenameRecovery.h"
+#include "explorer/ListingTexts.h"
 #include "explorer/VxDirTreeCombo28.h"
 #include "explorer/VxFilelistView28.h"
 #include "platform/DirEnum.h"
@@ -346,6 +348,14 @@ void TForm1::FormCreate()
     m_model->addColumns();
     for (int column = 0; column < TrackListModel::ColumnCount; ++column)
         m_listView1->setColumnWidth(column, TrackListModel::ColumnWidths[column]);
+    // Some locales write dates wider than the layout's column: it grows so no date is cut.
+    const int dateColumn = TrackListModel::DateColumn;
+    m_listView1->setColumnWidth(
+        dateColumn,
+        dateColumnWidth(*m_listView1,
+                        ListingTexts::modifiedPattern(m_vxFilelistView281->datePatternText(),
+                                                      m_vxFilelistView281->timePatternText()),
+                        TrackListModel::ColumnWidths[dateColumn]));
     ApplyLanguage();
     m_commands->setSortMarker(0);
 }

@@ -25,6 +25,7 @@ class TrackListModel : public QAbstractTableModel
 public:
     static constexpr int ColumnCount = 5;
     static constexpr int ColumnWidths[ColumnCount] = {70, 350, 70, 120, 350};
+    static constexpr int DateColumn = TrackRow::DateText + 1;
     static constexpr int PreviewColumn = TrackRow::Preview + 1;
 
     explicit TrackListModel(QObject* parent = nullptr);

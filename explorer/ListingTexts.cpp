@@ -12,14 +12,19 @@ constexpr qint64 kNsecPerSec = 1000000000LL;
 } // namespace
 
 ListingTexts::ListingTexts(const Options& options)
-    : m_options(options),
-      m_pattern(options.datePattern + u' ' + options.timePattern, VxFormatSettings::runtime())
+    : m_options(options), m_pattern(modifiedPattern(options.datePattern, options.timePattern))
 {
     // The zone of the pass: loaded now for the cheap conversion, and kept for a text asked for
     // after the zone has changed.
     platform::reloadTimeZone();
     m_zoneVariable = qgetenv("TZ");
     m_zone = QTimeZone::systemTimeZone();
+}
+
+VxDateTimePattern ListingTexts::modifiedPattern(const QString& datePattern,
+                                                const QString& timePattern)
+{
+    return VxDateTimePattern(datePattern + u' ' + timePattern, VxFormatSettings::runtime());
 }
 
 QString ListingTexts::modifiedText(qint64 mtimeNsec) const

@@ -28,6 +28,10 @@ public:
 
     explicit ListingTexts(const Options& options);
 
+    // The pattern the modified texts of a pass are written with.
+    static VxDateTimePattern modifiedPattern(const QString& datePattern,
+                                             const QString& timePattern);
+
     const QString& folder() const { return m_options.folder; }
     const QString& parentDirCaption() const { return m_options.parentDirCaption; }
     bool hideFileExt() const { return m_options.hideFileExt; }

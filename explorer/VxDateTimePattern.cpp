@@ -239,3 +239,35 @@ QString VxDateTimePattern::format(const QDate& date, const QTime& time) const
     }
     return out;
 }
+
+QString VxDateTimePattern::widestText(const std::function<int(const QString&)>& width) const
+{
+    QDate widestDate(2026, 1, 10);
+    QTime widestTime(0, 0, 0);
+    QString widest = format(widestDate, widestTime);
+    int widestWidth = width(widest);
+    const auto consider = [&](const QDate& date, const QTime& time) {
+        const QString text = format(date, time);
+        const int textWidth = width(text);
+        if (textWidth > widestWidth) {
+            widest = text;
+            widestWidth = textWidth;
+            widestDate = date;
+            widestTime = time;
+        }
+    };
+    // Days 10 to 28 of every month meet every day name with a two-digit day; no month lacks them.
+    for (int month = 1; month <= 12; ++month) {
+        for (int day = 10; day <= 28; ++day)
+            consider(QDate(2026, month, day), widestTime);
+    }
+    for (int year = 1970; year < 2100; ++year)
+        consider(QDate(year, widestDate.month(), widestDate.day()), widestTime);
+    for (int hour = 0; hour < 24; ++hour)
+        consider(widestDate, QTime(hour, widestTime.minute(), widestTime.second()));
+    for (int minute = 0; minute < 60; ++minute)
+        consider(widestDate, QTime(widestTime.hour(), minute, widestTime.second()));
+    for (int second = 0; second < 60; ++second)
+        consider(widestDate, QTime(widestTime.hour(), widestTime.minute(), second));
+    return widest;
+}

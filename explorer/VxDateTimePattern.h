@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTime>
 
+#include <functional>
 #include <vector>
 
 // A pattern of the date and time pattern language, read once into a list of steps so that
@@ -24,6 +25,11 @@ public:
     VxDateTimePattern(const QString& pattern, const VxFormatSettings& settings);
 
     QString format(const QDate& date, const QTime& time) const;
+
+    // The widest text the pattern can write by `width`: every month and day name, two-digit
+    // days, every hour, minute and second. Each part is chosen with the others held, which
+    // finds the widest text since the parts are written side by side.
+    QString widestText(const std::function<int(const QString&)>& width) const;
 
 private:
     enum class Kind : quint8

@@ -19,7 +19,10 @@ QByteArray mountLine(const char* numbers, const char* mountPoint, const char* fs
 
 const QByteArray RootOnly = mountLine("8:1", "/", "ext4");
 
-// Long enough for a change that is reported to arrive; a silent one must stay silent as long.
+// A change that must not be reported leaves nothing to wait for: the notifier's only output is
+// its signal, and no later event can be ordered after a report it did not make (the mount table
+// is polled, and a second change would fold into the same poll). So the tests watch for a quiet
+// period of several poll intervals and inotify deliveries, the only way to show nothing comes.
 constexpr int SettleMs = 400;
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "explorer/VxDateTimeFormat.h"
+#include "explorer/VxDateTimePattern.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -44,6 +45,8 @@ private slots:
     void fromLocale();
     void shortDateMatchesTheLocale_data();
     void shortDateMatchesTheLocale();
+    void widestText_data();
+    void widestText();
 };
 
 void TestDateTimeFormat::datePatterns_data()
@@ -229,6 +232,26 @@ void TestDateTimeFormat::shortDateMatchesTheLocale()
                                        QDateTime(date, QTime(13, 7)), settings),
                  qtLocale.toString(date, QLocale::ShortFormat));
     }
+}
+
+void TestDateTimeFormat::widestText_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("widest");
+    QTest::newRow("long day and month names, two-digit day")
+        << QStringLiteral("dddd d mmmm") << QStringLiteral("Wednesday 16 September");
+    QTest::newRow("a wide letter in a short month, two-digit hour")
+        << QStringLiteral("mmm d, h:nn") << QStringLiteral("Mar 10, 10:00");
+    QTest::newRow("12-hour clock") << QStringLiteral("h:nn AM/PM") << QStringLiteral("12:00 AM");
+}
+
+// Widths by a measure where "M" is three times as wide as any other character.
+void TestDateTimeFormat::widestText()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, widest);
+    const auto width = [](const QString& text) { return int(text.size() + 2 * text.count(u'M')); };
+    QCOMPARE(VxDateTimePattern(pattern, english()).widestText(width), widest);
 }
 
 QTEST_GUILESS_MAIN(TestDateTimeFormat)

@@ -79,7 +79,6 @@ private slots:
     void aboutLinkOpensThePage();
     void progressTextsFit_data();
     void progressTextsFit();
-    void screenshots();
 };
 
 void TestDialogTexts::initTestCase()
@@ -162,35 +161,6 @@ void TestDialogTexts::progressTextsFit()
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u", "_qs)));
     const QStringList after = overflowing(progress);
     QVERIFY2(after.isEmpty(), qPrintable(after.join(u", "_qs)));
-}
-
-// The about box in both languages for the documentation, made only when SCREENSHOT_DIR names a
-// folder.
-void TestDialogTexts::screenshots()
-{
-    const QString folder = qEnvironmentVariable("SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        QSKIP("SCREENSHOT_DIR is not set");
-    for (const auto& [language, file] : {std::pair(text::French, u"/about-fr.png"_qs),
-                                         std::pair(text::English, u"/about-en.png"_qs)}) {
-        text::setLanguageIndex(language);
-        TOKBottomDlg about;
-        about.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&about));
-        // No window manager draws a title bar here: a band above the dialog shows its caption,
-        // the one text that tells the languages apart.
-        const QPixmap body = about.grab();
-        constexpr int Band = 22;
-        QPixmap picture(body.width(), body.height() + Band);
-        picture.fill(QColor(0xd6, 0xd6, 0xd6));
-        QPainter painter(&picture);
-        painter.setFont(about.font());
-        painter.drawText(QRect(8, 0, body.width() - 16, Band), Qt::AlignVCenter | Qt::AlignLeft,
-                         about.windowTitle());
-        painter.drawPixmap(0, Band, body);
-        painter.end();
-        QVERIFY(picture.save(folder + file));
-    }
 }
 
 QTEST_MAIN(TestDialogTexts)

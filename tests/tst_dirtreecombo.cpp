@@ -530,28 +530,6 @@ private slots:
         QCOMPARE(selectedNodePath(combo), dir.filePath(u"Data"_s));
         QCOMPARE(combo.SelectedPath(), dir.filePath(u"Data/"_s));
     }
-
-    // SCREENSHOT_DIR names a folder to write a picture of the open drop-down to.
-    void screenshot()
-    {
-        const QString folder = qEnvironmentVariable("SCREENSHOT_DIR");
-        if (folder.isEmpty())
-            QSKIP("SCREENSHOT_DIR is not set");
-        QWidget window;
-        window.setGeometry(40, 40, 320, 300);
-        auto* combo = new TVxDirTreeCombo28(&window);
-        combo->setGeometry(8, 8, 300, 22);
-        window.show();
-        combo->OpenPath(path(u"Data/Beta"_s));
-        combo->ToggleDropDown();
-        QImage image(window.size(), QImage::Format_ARGB32);
-        image.fill(window.palette().color(QPalette::Window));
-        QPainter painter(&image);
-        window.render(&painter);
-        painter.drawPixmap(window.mapFromGlobal(combo->Tree()->pos()), combo->Tree()->grab());
-        painter.end();
-        QVERIFY(image.save(QDir(folder).filePath(u"dirtree-open.png"_s)));
-    }
 };
 
 int main(int argc, char* argv[])

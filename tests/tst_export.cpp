@@ -1,6 +1,7 @@
 #include "core/PlaylistExport.h"
 #include "core/TrackExport.h"
 
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/TestDir.h"
 
 #include <QDir>
@@ -125,25 +126,19 @@ void TestExport::exportFailure()
 void TestExport::failedExportKeepsTheOldFile()
 {
     TestDir dir;
-    QVERIFY(dir.createDir(u"locked"_qs));
     QVERIFY(dir.createFile(u"locked/list.txt"_qs, "00001;Old\r\n"));
-    const QString folder = dir.filePath(u"locked"_qs);
-    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-    const auto restore = qScopeGuard([&] {
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    });
-    QFile probe(folder + u"/probe"_qs);
-    if (probe.open(QIODevice::WriteOnly)) {
-        probe.remove();
-        QSKIP("This user may write into read-only folders.");
-    }
+    const ReadOnlyFolder locked(dir.filePath(u"locked"_qs));
+    if (!locked.isReadOnly())
+        QSKIP("No folder this user cannot write into can be made here.");
 
     const trackexport::ExportResult result =
-        ExportTrackList(folder + u"/list.txt"_qs, {{u"00001"_qs, u"New"_qs}});
+        ExportTrackList(locked.filePath(u"list.txt"_qs), {{u"00001"_qs, u"New"_qs}});
     QVERIFY(!result.ok);
     QVERIFY(!result.errorMessage.isEmpty());
-    QCOMPARE(dir.read(u"locked/list.txt"_qs), QByteArray("00001;Old\r\n"));
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"list.txt"_qs});
+    QCOMPARE(readRaw(QFile::encodeName(locked.filePath(u"list.txt"_qs))),
+             QByteArray("00001;Old\r\n"));
+    QCOMPARE(QDir(locked.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{u"list.txt"_qs});
 }
 
 void TestExport::playlistLines_data()

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHeaderView>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -385,7 +386,9 @@ void TestFileList::drivesView()
     for (int column = 0; column < 5; ++column)
         QCOMPARE(f.view.model()->headerData(column, Qt::Horizontal).toString(), titles.at(column));
 
-    const QRegularExpression space(u"^(0 Mb| Mb|\\d{1,3}(,\\d{3})* Mb)$"_s);
+    // Megabytes grouped by the separator of the locale the test runs in.
+    const QString group = QRegularExpression::escape(QLocale().groupSeparator());
+    const QRegularExpression space(u"^(0 Mb| Mb|\\d{1,3}(%1\\d{3})* Mb)$"_s.arg(group));
     for (int i = 0; i < f.view.rowCount(); ++i) {
         const ListingRow& row = f.view.rows().at(i);
         const platform::Volume& volume = volumes.at(size_t(i));
@@ -466,8 +469,9 @@ void TestFileList::timeZoneOfTheLastReRead()
     QVERIFY(dir.createFile(u"a.mp3"_s));
     setMtime(dir.filePath(u"a.mp3"_s), QDateTime(QDate(2003, 12, 31), QTime(14, 5), Qt::UTC));
     VxListingOptions options;
-    options.datePattern = u"dd/mm/yyyy"_s;
-    options.timePattern = u"hh:nn"_s;
+    // Quoted separators: the locale's own would make the texts depend on where the test runs.
+    options.datePattern = u"dd'/'mm'/'yyyy"_s;
+    options.timePattern = u"hh':'nn"_s;
     const QByteArray folder = dir.pathBytes() + '/';
 
     qputenv("TZ", "UTC");

@@ -2,6 +2,7 @@
 #include "explorer/VxFileClipboardData.h"
 #include "explorer/VxFileOpRules.h"
 #include "explorer/VxSendToEntries.h"
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/TestDir.h"
 
 #include <QDir>
@@ -186,18 +187,15 @@ private slots:
 
     void shortcutInUnwritableFolderFails()
     {
-        TestDir desktop;
-        QVERIFY(
-            QFile::setPermissions(desktop.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        if (QFileInfo(desktop.path()).isWritable() &&
-            QFile(desktop.filePath(u"probe"_s)).open(QIODevice::WriteOnly))
-            QSKIP("running with rights that ignore folder permissions");
+        TestDir dir;
+        QVERIFY(dir.createDir(u"desktop"_s));
+        const ReadOnlyFolder desktop(dir.filePath(u"desktop"_s));
+        if (!desktop.isReadOnly())
+            QSKIP("No folder this user cannot write into can be made here.");
         QString error;
         QVERIFY(vxshortcut::writeShortcut(desktop.path(), u"/etc"_s, u"etc"_s, &error).isEmpty());
         QVERIFY(!error.isEmpty());
         QVERIFY(QDir(desktop.path()).isEmpty());
-        QFile::setPermissions(desktop.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                  QFileDevice::ExeOwner);
     }
 
     void sendToEntriesAndTheirTargets_data()

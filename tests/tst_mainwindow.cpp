@@ -14,8 +14,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontInfo>
@@ -261,23 +263,44 @@ private slots:
 
     // At the layout's font, which Arial needs a metric-compatible font for, the dates of the
     // Date column fit its width.
+    // Dates of every month, at hours and minutes of wide and narrow digits, in whatever locale
+    // the suite runs: no date may be cut, whatever the day the test runs on.
     void dateTextsFitTheirColumn()
     {
         if (QFontInfo(QFont(QStringLiteral("Arial"))).family() != QLatin1String("Liberation Sans"))
             QSKIP("Liberation Sans is not installed (Debian package fonts-liberation2)");
         Window w(EnglishFile);
-        QVERIFY(w.dir.createFile(QStringLiteral("music/A.mp3")));
+        const QTime times[] = {QTime(0, 0), QTime(8, 8), QTime(12, 59), QTime(20, 40),
+                               QTime(23, 58)};
+        int file = 0;
+        for (int month = 1; month <= 12; ++month) {
+            for (const QTime& time : times) {
+                const QString name = QStringLiteral("music/%1.mp3").arg(++file);
+                QVERIFY(w.dir.createFile(name));
+                QFile track(w.dir.filePath(name));
+                QVERIFY(track.open(QIODevice::ReadWrite));
+                QVERIFY(track.setFileTime(QDateTime(QDate(2026, month, 10 + 3 * (file % 7)), time),
+                                          QFile::FileModificationTime));
+            }
+        }
         w.form->openStartFolder(w.dir.pathBytes() + "/music");
         w.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
         auto* view = w.find<QTreeView>("ListView1");
-        const QString date = w.form->trackListModel()->rows().at(0).subItem(TrackRow::DateText);
+        QCOMPARE(view->model()->rowCount(), file);
+        QVERIFY(view->columnWidth(TrackListModel::DateColumn) >= 120);
+        // As the view paints a cell: its own font, which initFrom() leaves out.
         QStyleOptionViewItem option;
         option.initFrom(view);
         option.widget = view;
-        const QSize needed = view->itemDelegate()->sizeHint(option, view->model()->index(0, 3));
-        QVERIFY2(needed.width() <= view->columnWidth(3),
-                 qPrintable(date + QStringLiteral(" needs %1 pixels").arg(needed.width())));
+        option.font = view->font();
+        for (int row = 0; row < file; ++row) {
+            const QModelIndex index = view->model()->index(row, TrackListModel::DateColumn);
+            const int needed = view->itemDelegate()->sizeHint(option, index).width();
+            QVERIFY2(needed <= view->columnWidth(TrackListModel::DateColumn),
+                     qPrintable(index.data().toString() +
+                                QStringLiteral(" needs %1 pixels").arg(needed)));
+        }
     }
 
     void everyWayOfClosingWritesTheSettings_data()
@@ -616,47 +639,6 @@ private slots:
         QVERIFY2(report.contains(QStringLiteral("A.mp3")), qPrintable(report));
         QCOMPARE(w.dir.read(QStringLiteral("music/A.mp3")), QByteArray("a"));
         QCOMPARE(w.dir.read(QStringLiteral("music/00002 B.mp3")), QByteArray("b"));
-    }
-
-    // Pictures for the documentation, made only when SCREENSHOT_DIR names a folder.
-    void screenshots()
-    {
-        const QString folder = qEnvironmentVariable("SCREENSHOT_DIR");
-        if (folder.isEmpty())
-            QSKIP("SCREENSHOT_DIR is not set");
-        Window w(EnglishFile);
-        const char* titles[] = {
-            "00003 Morning Light", "00001 Harbour Lights",    "Interlude",
-            "00002 Northern Road", "00004 The Long Way Home", "00005 Paper Boats"};
-        int size = 3100000;
-        for (const char* title : titles) {
-            QVERIFY(w.dir.createFile(QStringLiteral("Album/") + QString::fromLatin1(title) +
-                                         QStringLiteral(".mp3"),
-                                     QByteArray(size, 'x')));
-            size += 731000;
-        }
-        w.form->resize(1000, 560);
-        w.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
-        w.form->openStartFolder(w.dir.pathBytes() + "/Album");
-        w.form->ListView1ColumnClick(0);
-        auto* view = w.find<QTreeView>("ListView1");
-        view->setCurrentIndex(view->model()->index(2, 0));
-        QTest::qWait(50);
-        QVERIFY(w.form->grab().save(folder + QStringLiteral("/main-window.png")));
-
-        TVxDirTreeCombo28* combo = w.form->VxDirTreeCombo281();
-        combo->ToggleDropDown();
-        QWidget* tree = combo->Tree();
-        QTRY_VERIFY(tree->isVisible());
-        QTest::qWait(50);
-        QPixmap picture = w.form->grab();
-        QPainter painter(&picture);
-        painter.drawPixmap(tree->mapToGlobal(QPoint(0, 0)) - w.form->mapToGlobal(QPoint(0, 0)),
-                           tree->grab());
-        painter.end();
-        QVERIFY(picture.save(folder + QStringLiteral("/folder-picker-open.png")));
-        combo->ToggleDropDown();
     }
 };
 

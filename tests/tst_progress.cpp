@@ -72,7 +72,6 @@ private slots:
     void showingWithoutRunCloses();
     void countFollowsTheRun_data();
     void countFollowsTheRun();
-    void screenshot();
 };
 
 void TestProgress::modalRun_data()
@@ -184,32 +183,6 @@ void TestProgress::countFollowsTheRun()
     const QRect bevel = dialog.findChild<QWidget*>(QStringLiteral("Bevel1"))->geometry();
     QVERIFY(count->geometry().top() > bevel.bottom());
     QVERIFY(dialog.rect().contains(count->geometry()));
-}
-
-// The dialog in the middle of a run, for the documentation, made only when SCREENSHOT_DIR names
-// a folder.
-void TestProgress::screenshot()
-{
-    const QString folder = qEnvironmentVariable("SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        QSKIP("SCREENSHOT_DIR is not set");
-    TestDir dir;
-    const int files = 40;
-    RenameEngine engine;
-    QVERIFY(prepareReversal(dir, files, &engine));
-    TOKBottomDlg1 dialog;
-    bool saved = false;
-    dialog.setRun({engine.stepCount(),
-                   [&](int row) {
-                       if (row == 17)
-                           saved = dialog.grab().save(folder + u"/progress.png"_qs);
-                       return engine.runStep();
-                   },
-                   {}});
-    QTimer watchdog;
-    startWatchdog(&watchdog, &dialog, 10000);
-    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
-    QVERIFY(saved);
 }
 
 QTEST_MAIN(TestProgress)

@@ -1,12 +1,15 @@
 #include "core/InOutError.h"
 #include "core/SettingsFile.h"
 
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/TestDir.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -131,25 +134,19 @@ void TestSettings::unwritableProgramFolderFallsBack()
 {
     QFETCH(bool, readOnlyFolder);
     TestDir dir;
+    std::unique_ptr<ReadOnlyFolder> locked;
+    QString programFolder = dir.filePath(u"app"_qs);
     if (readOnlyFolder) {
-        QVERIFY(dir.createFile(u"app/ORVENFR.cfg"_qs, EnglishFile));
-        QVERIFY(QFile::setPermissions(dir.filePath(u"app/ORVENFR.cfg"_qs), QFile::ReadOwner));
-        QVERIFY(QFile::setPermissions(dir.filePath(u"app"_qs), QFile::ReadOwner | QFile::ExeOwner));
+        QVERIFY(dir.createFile(u"source/ORVENFR.cfg"_qs, EnglishFile));
+        locked = std::make_unique<ReadOnlyFolder>(dir.filePath(u"source"_qs));
+        if (!locked->isReadOnly())
+            QSKIP("No folder this user cannot write into can be made here.");
+        programFolder = locked->path();
     } else {
         QVERIFY(dir.createFile(u"app"_qs, "a file, not a folder"));
     }
-    const auto restore = qScopeGuard([&] {
-        QFile::setPermissions(dir.filePath(u"app"_qs),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    });
-    if (readOnlyFolder) {
-        QFile probe(dir.filePath(u"app/probe"_qs));
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.remove();
-            QSKIP("This user may write into read-only folders.");
-        }
-    }
-    const SettingsFile settings = settingsIn(dir);
+    const SettingsFile settings(programFolder + u"/ORVENFR.cfg"_qs,
+                                dir.filePath(u"config/ORVEN/ORVENFR.cfg"_qs));
     const QString userFile = dir.filePath(u"config/ORVEN/ORVENFR.cfg"_qs);
     QCOMPARE(settings.writePath(), userFile);
     QCOMPARE(settings.load(), text::English);
@@ -159,7 +156,7 @@ void TestSettings::unwritableProgramFolderFallsBack()
     QCOMPARE(settings.readPath(), userFile);
     QCOMPARE(settings.load(), text::French);
     if (readOnlyFolder)
-        QCOMPARE(dir.read(u"app/ORVENFR.cfg"_qs), EnglishFile);
+        QCOMPARE(readRaw(QFile::encodeName(programFolder + u"/ORVENFR.cfg"_qs)), EnglishFile);
 }
 
 void TestSettings::nowhereToWriteIsReported()

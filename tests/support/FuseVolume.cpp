@@ -24,15 +24,20 @@ bool zeroBlock(const QString& image, qint64 block, qint64 blockSize)
 
 } // namespace
 
-FuseVolume::FuseVolume(Kind kind) : m_mountPoint(m_dir.filePath(QStringLiteral("volume")))
+FuseVolume::FuseVolume(Kind kind, const QString& content)
+    : m_mountPoint(m_dir.filePath(QStringLiteral("volume")))
 {
     const QString image = m_dir.filePath(QStringLiteral("volume.img"));
     if (!QFileInfo::exists(QStringLiteral("/dev/fuse"))) {
         m_skipReason = "no /dev/fuse here";
         return;
     }
-    if (!m_dir.createDir(QStringLiteral("volume")) ||
-        !(kind == Kind::Fat ? makeFat(image) : makeDamagedExt2(image)))
+    if (!m_dir.createDir(QStringLiteral("volume")))
+        return;
+    const bool made = kind == Kind::Fat           ? makeFat(image)
+                      : kind == Kind::DamagedExt2 ? makeDamagedExt2(image)
+                                                  : makeReadOnlyExt2(image, content);
+    if (!made)
         return;
     m_mounted = true;
 }
@@ -70,6 +75,21 @@ bool FuseVolume::makeDamagedExt2(const QString& image)
         return false;
     // The folder's one block of entries, zeroed: its record lengths become impossible.
     return zeroBlock(image, blocks.trimmed().toLongLong(), 1024) &&
+           run(QStringLiteral("fuse2fs"),
+               {QStringLiteral("-o"), QStringLiteral("ro"), image, m_mountPoint});
+}
+
+bool FuseVolume::makeReadOnlyExt2(const QString& image, const QString& content)
+{
+    m_skipReason =
+        "no read-only ext2 volume can be mounted here (needs root, fuse2fs and e2fsprogs)";
+    return run(QStringLiteral("mke2fs"),
+               {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ext2"),
+                QStringLiteral("-b"), QStringLiteral("1024"), QStringLiteral("-d"), content, image,
+                QStringLiteral("1024")}) &&
+           // The volume holds the folder's entries alone.
+           run(QStringLiteral("debugfs"), {QStringLiteral("-w"), QStringLiteral("-R"),
+                                           QStringLiteral("rmdir lost+found"), image}) &&
            run(QStringLiteral("fuse2fs"),
                {QStringLiteral("-o"), QStringLiteral("ro"), image, m_mountPoint});
 }

@@ -9,7 +9,8 @@
 // A small file system image in a temporary folder, mounted through a user-space driver for as
 // long as the object lives, for what a folder on the machine's own disk cannot show: a FAT
 // volume (letter case ignored, an inode number per spelling), or an ext2 volume holding one
-// folder whose listing block is damaged, so reading that folder fails. Mounting needs root,
+// folder whose listing block is damaged, so reading that folder fails, or a read-only ext2 volume
+// holding a copy of a folder (which no user, root included, can write). Mounting needs root,
 // /dev/fuse and the driver (fusefat with dosfstools, fuse2fs with e2fsprogs); without them
 // isMounted() is false and skipReason() says what was missing.
 class FuseVolume
@@ -19,9 +20,11 @@ public:
     {
         Fat,
         DamagedExt2,
+        ReadOnlyExt2,
     };
 
-    explicit FuseVolume(Kind kind);
+    // `content`: for ReadOnlyExt2, the folder whose files and folders the volume holds.
+    explicit FuseVolume(Kind kind, const QString& content = QString());
     ~FuseVolume();
     FuseVolume(const FuseVolume&) = delete;
     FuseVolume& operator=(const FuseVolume&) = delete;
@@ -38,6 +41,7 @@ public:
 private:
     bool makeFat(const QString& image);
     bool makeDamagedExt2(const QString& image);
+    bool makeReadOnlyExt2(const QString& image, const QString& content);
     bool run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr);
 
     TestDir m_dir;

@@ -1,0 +1,174 @@
+// The documentation pictures of the dialogs and the main window, made on folders this program
+// creates: SCREENSHOT_DIR=docs build/tests/doc_pictures (the main window at two scales and in a
+// dark palette comes from build/tests/tst_desktop screenshots). Not a test: the suite leaves it
+// out.
+#include "app/Dialog1.h"
+#include "app/Main.h"
+#include "app/ProgessBar.h"
+#include "core/SettingsFile.h"
+#include "core/Text.h"
+#include "core/rename/RenameEngine.h"
+#include "explorer/VxDirTreeCombo28.h"
+#include "explorer/VxDirTreeView.h"
+#include "explorer/VxFilelistView28.h"
+#include "platform/SyncedFolder.h"
+#include "tests/support/TestDir.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <memory>
+#include <utility>
+
+using renaming::RenameEngine;
+
+class DocumentationPictures : public QObject
+{
+    Q_OBJECT
+
+    QString m_folder;
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        m_folder = qEnvironmentVariable("SCREENSHOT_DIR");
+        QVERIFY2(!m_folder.isEmpty(), "SCREENSHOT_DIR names the folder the pictures go to");
+        QVERIFY(QDir().mkpath(m_folder));
+    }
+
+    // The about box in both languages.
+    void aboutBox()
+    {
+        for (const auto& [language, file] :
+             {std::pair(text::French, QStringLiteral("/about-fr.png")),
+              std::pair(text::English, QStringLiteral("/about-en.png"))}) {
+            text::setLanguageIndex(language);
+            TOKBottomDlg about;
+            about.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&about));
+            // No window manager draws a title bar here: a band above the dialog shows its
+            // caption, the one text that tells the languages apart.
+            const QPixmap body = about.grab();
+            constexpr int Band = 22;
+            QPixmap picture(body.width(), body.height() + Band);
+            picture.fill(QColor(0xd6, 0xd6, 0xd6));
+            QPainter painter(&picture);
+            painter.setFont(about.font());
+            painter.drawText(QRect(8, 0, body.width() - 16, Band), Qt::AlignVCenter | Qt::AlignLeft,
+                             about.windowTitle());
+            painter.drawPixmap(0, Band, body);
+            painter.end();
+            QVERIFY(picture.save(m_folder + file));
+        }
+        text::setLanguageIndex(text::English);
+    }
+
+    // The folder picker's drop-down open on a folder of its own.
+    void folderPickerDropDown()
+    {
+        TestDir dir;
+        QVERIFY(dir.createDir(QStringLiteral("Data/Alpha")));
+        QVERIFY(dir.createDir(QStringLiteral("Data/Beta/Inner")));
+        QWidget window;
+        window.setGeometry(40, 40, 320, 300);
+        auto* combo = new TVxDirTreeCombo28(&window);
+        combo->setGeometry(8, 8, 300, 22);
+        window.show();
+        combo->OpenPath(dir.filePath(QStringLiteral("Data/Beta")));
+        combo->ToggleDropDown();
+        QImage image(window.size(), QImage::Format_ARGB32);
+        image.fill(window.palette().color(QPalette::Window));
+        QPainter painter(&image);
+        window.render(&painter);
+        painter.drawPixmap(window.mapFromGlobal(combo->Tree()->pos()), combo->Tree()->grab());
+        painter.end();
+        QVERIFY(image.save(m_folder + QStringLiteral("/dirtree-open.png")));
+    }
+
+    // The main window on an album, then with the folder picker open over it.
+    void mainWindow()
+    {
+        TestDir dir;
+        QVERIFY(dir.createFile(QStringLiteral("exe/ORVENFR.cfg"), "\r\n\r\nEnglish\r\n"));
+        TOKBottomDlg1 progress;
+        TForm1 form(SettingsFile(dir.filePath(QStringLiteral("exe/ORVENFR.cfg")),
+                                 dir.filePath(QStringLiteral("config/ORVEN/ORVENFR.cfg"))));
+        form.setProgressDialog(&progress);
+        const char* titles[] = {
+            "00003 Morning Light", "00001 Harbour Lights",    "Interlude",
+            "00002 Northern Road", "00004 The Long Way Home", "00005 Paper Boats"};
+        int size = 3100000;
+        for (const char* title : titles) {
+            QVERIFY(dir.createFile(QStringLiteral("Album/") + QString::fromLatin1(title) +
+                                       QStringLiteral(".mp3"),
+                                   QByteArray(size, 'x')));
+            size += 731000;
+        }
+        form.resize(1000, 560);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.openStartFolder(dir.pathBytes() + "/Album");
+        form.ListView1ColumnClick(0);
+        auto* view = form.findChild<QTreeView*>(QStringLiteral("ListView1"));
+        view->setCurrentIndex(view->model()->index(2, 0));
+        QVERIFY(form.grab().save(m_folder + QStringLiteral("/main-window.png")));
+
+        TVxDirTreeCombo28* combo = form.VxDirTreeCombo281();
+        combo->ToggleDropDown();
+        QWidget* tree = combo->Tree();
+        QTRY_VERIFY(tree->isVisible());
+        QPixmap picture = form.grab();
+        QPainter painter(&picture);
+        painter.drawPixmap(tree->mapToGlobal(QPoint(0, 0)) - form.mapToGlobal(QPoint(0, 0)),
+                           tree->grab());
+        painter.end();
+        QVERIFY(picture.save(m_folder + QStringLiteral("/folder-picker-open.png")));
+        combo->ToggleDropDown();
+    }
+
+    // The progress dialog in the middle of a run that reverses forty names.
+    void progressDialog()
+    {
+        TestDir dir;
+        const int files = 40;
+        const auto name = [](int i) {
+            return QByteArray::number(i).rightJustified(5, '0') + " Song.mp3";
+        };
+        for (int i = 1; i <= files; ++i)
+            QVERIFY(dir.createRawFile(name(i), name(i)));
+        const platform::SyncedFolder folder(dir.pathBytes());
+        std::vector<renaming::RenameRequest> requests;
+        for (int i = 1; i <= files; ++i) {
+            platform::FileStat st;
+            folder.stat(name(i), &st);
+            requests.push_back({name(i), name(files + 1 - i), st.size, st.mtimeNsec});
+        }
+        RenameEngine engine;
+        QVERIFY(engine.prepare(dir.pathBytes(), requests));
+        TOKBottomDlg1 dialog;
+        bool saved = false;
+        dialog.setRun({engine.stepCount(),
+                       [&](int row) {
+                           if (row == 17)
+                               saved =
+                                   dialog.grab().save(m_folder + QStringLiteral("/progress.png"));
+                           return engine.runStep();
+                       },
+                       {}});
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, &dialog, &QDialog::reject);
+        watchdog.start(10000);
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QVERIFY(saved);
+    }
+};
+
+QTEST_MAIN(DocumentationPictures)
+#include "doc_pictures.moc"
