@@ -6,6 +6,7 @@
 #include "core/rename/RenameReport.h"
 #include "platform/FsProbe.h"
 #include "platform/SyncedFolder.h"
+#include "tests/support/FuseVolume.h"
 #include "tests/support/TestDir.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -308,21 +310,14 @@ void TestRename::ignoringCasePlan()
 
 void TestRename::caseChangeOnCaselessVolume()
 {
-    // A small vfat image mounted for the test, or a folder the environment names.
-    TestDir dir;
+    // A small FAT image mounted through its user-space driver, or a folder the environment names.
     QByteArray path = qgetenv("ORVEN_TEST_CASELESS_DIR");
-    const QString mountPoint = dir.filePath(QStringLiteral("vfat"));
-    bool mounted = false;
+    std::unique_ptr<FuseVolume> volume;
     if (path.isEmpty()) {
-        const QString mkfs = QStandardPaths::findExecutable(
-            QStringLiteral("mkfs.vfat"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
-        const QString image = dir.filePath(QStringLiteral("vfat.img"));
-        if (mkfs.isEmpty() || !runsAsRoot() || !dir.createDir(QStringLiteral("vfat")) ||
-            !mountCommand({QStringLiteral("-C"), image, QStringLiteral("4096")}, mkfs) ||
-            !mountCommand({QStringLiteral("-o"), QStringLiteral("loop"), image, mountPoint}))
-            QSKIP("No vfat volume can be made here (set ORVEN_TEST_CASELESS_DIR)");
-        mounted = true;
-        path = QFile::encodeName(mountPoint);
+        volume = std::make_unique<FuseVolume>(FuseVolume::Kind::Fat);
+        if (!volume->isMounted())
+            QSKIP(volume->skipReason());
+        path = QFile::encodeName(volume->path());
     }
     const QByteArray sub = path + "/orven-case-test";
     QVERIFY(QDir().mkpath(QFile::decodeName(sub)));
@@ -346,8 +341,6 @@ void TestRename::caseChangeOnCaselessVolume()
     platform::SyncedFolder(sub).readNames(&names);
     std::sort(names.begin(), names.end());
     QDir(QFile::decodeName(sub)).removeRecursively();
-    if (mounted)
-        mountCommand({QStringLiteral("-l"), mountPoint}, QStringLiteral("umount"));
     QVERIFY(caseless);
     QVERIFY(prepared);
     QCOMPARE(
