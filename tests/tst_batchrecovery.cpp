@@ -195,12 +195,13 @@ void TestBatchRecovery::unsafeEndKeepsTheJournal()
         QSKIP("strace is not installed (tools/install-deps.sh installs it)");
     TestDir dir;
     QVERIFY(createTracks(dir));
-    // Folder syncs: the run's record, the journal's creation, the end of the run.
+    // Folder syncs: the run's record, the journal's creation, the record of the whole plan, the
+    // end of the run.
     const Outcome outcome =
         runProgram(QStringLiteral("strace"),
                    {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
                     QStringLiteral("-e"), QStringLiteral("trace=fsync"), QStringLiteral("-e"),
-                    QStringLiteral("inject=fsync:error=EIO:when=3"), programPath(),
+                    QStringLiteral("inject=fsync:error=EIO:when=4"), programPath(),
                     QStringLiteral("--rename"), dir.path(), QStringLiteral("--order"),
                     QStringLiteral("name"), QStringLiteral("--start"), QStringLiteral("1")});
     QCOMPARE(outcome.code, 1);

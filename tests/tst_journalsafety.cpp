@@ -61,20 +61,25 @@ bool stopRunAfter(TestDir& dir, int steps, bool swaps = true)
 }
 
 // Writes a journal whose plan renames one file, through its temporary name when one is given.
+// A journal of one chain written byte by byte as anyone could, since this program's own writer
+// refuses names its reader would refuse; `tempName` is unused by a chain but must still be safe.
 int writeJournal(const QByteArray& folderPath, const QByteArray& oldName, const QByteArray& newName,
                  const QByteArray& tempName)
 {
-    RenamePlanRow row;
-    row.oldName = oldName;
-    row.newName = newName;
-    row.tempName = tempName;
-    // A chain: the recovery has no use for the temporary name, but the plan must still be safe.
-    RenameGroup group;
-    group.rows = {0};
-    const RenamePlan plan({row}, {group});
-    const platform::SyncedFolder folder(folderPath);
-    RenameJournal journal;
-    return journal.create(folder, plan);
+    QByteArray plan;
+    QDataStream out(&plan, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << qint32(1) << oldName << newName << tempName << qint64(0) << qint64(0)
+        << quint8(renaming::RenameStatus::Pending) << quint64(0);
+    out << qint32(1) << false << false << qint32(1) << qint32(0);
+    QByteArray bytes = QByteArrayLiteral("ORVENRJ2");
+    bytes.resize(bytes.size() + 4);
+    qToBigEndian(quint32(plan.size()), bytes.data() + 8);
+    bytes += plan + QCryptographicHash::hash(plan, QCryptographicHash::Md5);
+    QFile file(QFile::decodeName(folderPath + '/' + RenameJournal::fileName()));
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(bytes) == bytes.size()
+               ? 0
+               : 1;
 }
 
 // Clicks the button a message box would take on Enter, after noting which one it is.

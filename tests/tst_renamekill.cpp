@@ -67,10 +67,18 @@ QByteArrayList reversedFolder()
     return pairs;
 }
 
+// A chain of two beside a file whose new name would be longer than any volume allows: that row
+// is refused, and the journal must still be one its reader takes.
+const QByteArray kLongOldName = QByteArray(250, 'x') + ".mp3";
+const QByteArrayList kLongNameRun{"c2.mp3>c3.mp3", "c1.mp3>c2.mp3",
+                                  kLongOldName + ">00001 " + kLongOldName};
+
 QByteArrayList pairsFor(const QByteArray& which)
 {
     if (which.startsWith("cycle"))
         return kCycle;
+    if (which == "long-name")
+        return kLongNameRun;
     return which == "reversed" ? reversedFolder() : killRun();
 }
 
@@ -196,6 +204,8 @@ private slots:
     void markIsDurableBeforeClosingRename();
     void swapsAreAnnouncedBeforeTheyRun();
     void intentIsDurableBeforePlaceholder();
+    void tooLongNameKilledAndRecovered_data();
+    void tooLongNameKilledAndRecovered();
     void placeholderLeftByKill_data();
     void placeholderLeftByKill();
     void killedAtSeededPoints_data();
@@ -292,12 +302,46 @@ void TestRenameKill::intentIsDurableBeforePlaceholder()
     QCOMPARE(snapshot(dir.pathBytes()), placed(kCycle, true));
 }
 
+void TestRenameKill::tooLongNameKilledAndRecovered_data()
+{
+    QTest::addColumn<bool>("finish");
+    QTest::newRow("finished") << true;
+    QTest::newRow("rolled-back") << false;
+}
+
+// Killed between the chain's two renames: the refused row is reported, never planned, so the
+// run's journal can be finished or rolled back.
+void TestRenameKill::tooLongNameKilledAndRecovered()
+{
+    if (!m_haveStrace)
+        QSKIP("strace is not installed (tools/install-deps.sh installs it)");
+    QFETCH(bool, finish);
+    TestDir dir;
+    QVERIFY(createFiles(dir, kLongNameRun));
+    const int exit =
+        traceChild({QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                    QStringLiteral("trace=renameat2"), QStringLiteral("-e"),
+                    QStringLiteral("inject=renameat2:signal=SIGKILL:when=2")},
+                   dir, "long-name");
+    QVERIFY2(exit != 0, "the run must have been killed");
+    QVERIFY(dir.exists(QStringLiteral("c3.mp3")) && dir.exists(QStringLiteral("c1.mp3")));
+
+    RenameRecovery recovery(dir.pathBytes());
+    QCOMPARE(recovery.load(), RenameJournal::Load::Ok);
+    recovery.carryOut(finish ? RenameRecovery::Action::Finish : RenameRecovery::Action::RollBack);
+    QVERIFY(recovery.journalRemoved());
+    QMap<QByteArray, QByteArray> expected = placed(kLongNameRun.mid(0, 2), finish);
+    expected.insert(kLongOldName, placed(kLongNameRun, false).value(kLongOldName));
+    QCOMPARE(snapshot(dir.pathBytes()), expected);
+}
+
 void TestRenameKill::placeholderLeftByKill_data()
 {
     QTest::addColumn<int>("when");
     QTest::addColumn<bool>("finish");
-    // The first renameat puts the run's record in place; the four after it are the cycle's.
-    for (int when = 2; when <= 5; ++when) {
+    // The first two renameats put the run's record in place (before the journal, then once the
+    // journal's plan is whole); the four after them are the cycle's.
+    for (int when = 3; when <= 6; ++when) {
         QTest::addRow("killed-at-rename-%d-finished", when) << when << true;
         QTest::addRow("killed-at-rename-%d-rolled-back", when) << when << false;
     }

@@ -132,27 +132,39 @@ void TestRenameRecovery::recoverAfterStop()
 
 void TestRenameRecovery::unusableJournal_data()
 {
-    QTest::addColumn<int>("cut");          // keep this many bytes (-1: all)
-    QTest::addColumn<int>("flipAtEnd");    // flip the byte this far from the end (0: none)
+    QTest::addColumn<int>("cut");          // keep this many bytes (-1: all, -3: a third)
+    QTest::addColumn<int>("flip");         // flip the byte this far from the end, or (< 0) at -flip
     QTest::addColumn<QByteArray>("extra"); // appended
+    QTest::addColumn<bool>("planWhole");   // the run's record says the plan was written whole
     QTest::addColumn<RenameJournal::Load>("load");
 
     using L = RenameJournal::Load;
-    QTest::newRow("empty") << 0 << 0 << QByteArray() << L::Incomplete;
-    QTest::newRow("cut-inside-plan") << 40 << 0 << QByteArray() << L::Incomplete;
-    QTest::newRow("foreign-content") << 0 << 0 << QByteArray("hello, world\n") << L::Damaged;
-    QTest::newRow("plan-byte-flipped") << -1 << 30 << QByteArray() << L::Damaged;
-    QTest::newRow("torn-last-record-ignored") << -1 << 0 << QByteArray(12, '\0') << L::Ok;
+    // A renamed file stands behind a plan the record calls whole: cut short, it is damaged.
+    QTest::newRow("empty") << 0 << 0 << QByteArray() << true << L::Damaged;
+    QTest::newRow("cut-inside-plan") << 40 << 0 << QByteArray() << true << L::Damaged;
+    QTest::newRow("cut-inside-header") << 10 << 0 << QByteArray() << true << L::Damaged;
+    QTest::newRow("cut-to-a-third") << -3 << 0 << QByteArray() << true << L::Damaged;
+    QTest::newRow("length-field-changed") << -1 << -10 << QByteArray() << true << L::Damaged;
+    // The record says the plan was never written whole: the journal counts as cut off before
+    // the first rename, and may go.
+    QTest::newRow("empty/plan-never-whole") << 0 << 0 << QByteArray() << false << L::Incomplete;
+    QTest::newRow("cut-inside-plan/plan-never-whole")
+        << 40 << 0 << QByteArray() << false << L::Incomplete;
+    QTest::newRow("foreign-content")
+        << 0 << 0 << QByteArray("hello, world\n") << true << L::Damaged;
+    QTest::newRow("plan-byte-flipped") << -1 << 30 << QByteArray() << true << L::Damaged;
+    QTest::newRow("torn-last-record-ignored") << -1 << 0 << QByteArray(12, '\0') << true << L::Ok;
     // The plan is whole and checked: the run can still be finished or rolled back from it.
     QTest::newRow("garbage-record-not-last")
-        << -1 << 0 << QByteArray(12, '\x55') + QByteArray(12, '\x55') << L::Ok;
+        << -1 << 0 << QByteArray(12, '\x55') + QByteArray(12, '\x55') << true << L::Ok;
 }
 
 void TestRenameRecovery::unusableJournal()
 {
     QFETCH(int, cut);
-    QFETCH(int, flipAtEnd);
+    QFETCH(int, flip);
     QFETCH(QByteArray, extra);
+    QFETCH(bool, planWhole);
     QFETCH(RenameJournal::Load, load);
 
     TestDir dir;
@@ -162,12 +174,17 @@ void TestRenameRecovery::unusableJournal()
         QVERIFY(engine.prepare(dir.pathBytes(), requestsOf(dir.pathBytes(), kSmallRun)));
         QVERIFY(engine.runStep());
     }
+    if (!planWhole)
+        QCOMPARE(renaming::rememberPendingRun(platform::SyncedFolder(dir.pathBytes())), 0);
     QByteArray journal = dir.read(kJournal);
     // The journal ends with the plan's digest and, after one step, no record yet.
     if (cut >= 0)
         journal.truncate(cut);
-    if (flipAtEnd > 0)
-        journal[journal.size() - flipAtEnd] = char(journal[journal.size() - flipAtEnd] ^ 0x20);
+    else if (cut == -3)
+        journal.truncate(journal.size() / 3);
+    const qsizetype flipped = flip > 0 ? journal.size() - flip : -flip;
+    if (flip != 0)
+        journal[flipped] = char(journal[flipped] ^ 0x20);
     journal += extra;
     QVERIFY(dir.createFile(kJournal, journal));
     const QMap<QByteArray, QByteArray> before = snapshot(dir.pathBytes());

@@ -12,7 +12,9 @@ namespace renaming {
 namespace {
 
 const QString kSuffix = QStringLiteral(".run");
-const QByteArray kHeader = QByteArrayLiteral("ORVENPR2\n");
+// Version 3 adds whether the run's journal holds its whole plan; version 2 records are read.
+const QByteArray kHeader = QByteArrayLiteral("ORVENPR3\n");
+const QByteArray kHeaderVersion2 = QByteArrayLiteral("ORVENPR2\n");
 // A record holds a path and two numbers; anything larger was not written by this program.
 constexpr qint64 kMaxRecordBytes = 64 * 1024;
 
@@ -22,15 +24,32 @@ QByteArray recordName(const QByteArray& folderPath)
     return hash.toHex() + kSuffix.toLatin1();
 }
 
+// "plan -" while the journal's plan is being written; "plan ROWS DIGEST" once it is whole.
+bool parsePlanLine(const QByteArray& line, PendingRun* run)
+{
+    run->planKnown = true;
+    if (line == "plan -")
+        return true;
+    const QList<QByteArray> words = line.split(' ');
+    bool rowsOk = false;
+    if (words.size() != 3 || words[0] != "plan")
+        return false;
+    run->planRows = words[1].toLongLong(&rowsOk);
+    run->planDigest = QByteArray::fromHex(words[2]);
+    run->planComplete = rowsOk && run->planRows >= 0 && !run->planDigest.isEmpty();
+    return run->planComplete;
+}
+
 bool parseRecord(const QByteArray& bytes, PendingRun* run)
 {
-    if (!bytes.startsWith(kHeader)) {
+    const bool version2 = bytes.startsWith(kHeaderVersion2);
+    if (!bytes.startsWith(kHeader) && !version2) {
         // An earlier version's record: the folder's path alone.
         run->folderPath = bytes;
         run->hasIdentity = false;
         return !bytes.isEmpty() && bytes.startsWith('/');
     }
-    const qsizetype lineEnd = bytes.indexOf('\n', kHeader.size());
+    qsizetype lineEnd = bytes.indexOf('\n', kHeader.size());
     if (lineEnd < 0)
         return false;
     const QList<QByteArray> numbers =
@@ -41,9 +60,30 @@ bool parseRecord(const QByteArray& bytes, PendingRun* run)
         run->identity.device = numbers[0].toULongLong(&deviceOk);
         run->identity.inode = numbers[1].toULongLong(&inodeOk);
     }
+    if (!version2) {
+        const qsizetype planEnd = bytes.indexOf('\n', lineEnd + 1);
+        if (planEnd < 0 || !parsePlanLine(bytes.mid(lineEnd + 1, planEnd - lineEnd - 1), run))
+            return false;
+        lineEnd = planEnd;
+    }
     run->folderPath = bytes.mid(lineEnd + 1);
     run->hasIdentity = true;
     return deviceOk && inodeOk && run->folderPath.startsWith('/');
+}
+
+int writeRecord(const platform::SyncedFolder& folder, const QByteArray& planLine)
+{
+    platform::FolderIdentity identity;
+    int e = folder.identity(&identity);
+    if (e != 0)
+        return e;
+    if (!QDir().mkpath(pendingRunsDir()))
+        return platform::errorNumber(platform::FileError::AccessDenied);
+    const QByteArray path = absoluteFolderPath(folder.path());
+    const QByteArray record = kHeader + QByteArray::number(identity.device) + ' ' +
+                              QByteArray::number(identity.inode) + '\n' + planLine + '\n' + path;
+    const platform::SyncedFolder records(QFile::encodeName(pendingRunsDir()));
+    return platform::SyncedFile::writeDurably(records, recordName(path), record);
 }
 
 bool lists(const PendingRun& run, const platform::SyncedFolder& folder)
@@ -74,17 +114,12 @@ QByteArray absoluteFolderPath(const QByteArray& folderPath)
 
 int rememberPendingRun(const platform::SyncedFolder& folder)
 {
-    platform::FolderIdentity identity;
-    int e = folder.identity(&identity);
-    if (e != 0)
-        return e;
-    if (!QDir().mkpath(pendingRunsDir()))
-        return platform::errorNumber(platform::FileError::AccessDenied);
-    const QByteArray path = absoluteFolderPath(folder.path());
-    const QByteArray record = kHeader + QByteArray::number(identity.device) + ' ' +
-                              QByteArray::number(identity.inode) + '\n' + path;
-    const platform::SyncedFolder records(QFile::encodeName(pendingRunsDir()));
-    return platform::SyncedFile::writeDurably(records, recordName(path), record);
+    return writeRecord(folder, "plan -");
+}
+
+int recordWholePlan(const platform::SyncedFolder& folder, qint64 rows, const QByteArray& digest)
+{
+    return writeRecord(folder, "plan " + QByteArray::number(rows) + ' ' + digest.toHex());
 }
 
 void forgetPendingRun(const PendingRun& run)
@@ -102,11 +137,23 @@ void forgetPendingRun(const platform::SyncedFolder& folder)
 
 bool isPendingRun(const platform::SyncedFolder& folder)
 {
-    for (const PendingRun& run : pendingRuns()) {
-        if (lists(run, folder))
-            return true;
+    return findPendingRun(folder, nullptr);
+}
+
+bool findPendingRun(const platform::SyncedFolder& folder, PendingRun* found)
+{
+    // The record written under the folder's path comes first: another one may list the folder
+    // only because its own folder was removed mid-run and the inode number given to this one.
+    const std::vector<PendingRun> runs = pendingRuns();
+    const QByteArray path = absoluteFolderPath(folder.path());
+    const PendingRun* match = nullptr;
+    for (const PendingRun& run : runs) {
+        if (lists(run, folder) && (!match || run.folderPath == path))
+            match = &run;
     }
-    return false;
+    if (match && found)
+        *found = *match;
+    return match != nullptr;
 }
 
 std::vector<PendingRun> pendingRuns()

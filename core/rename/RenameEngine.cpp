@@ -224,6 +224,14 @@ bool RenameEngine::start()
         failAll(statusOfJournalError(e), e);
         return false;
     }
+    // From here a journal whose plan is cut short is damaged, never a run that renamed nothing.
+    e = recordWholePlan(*m_folder, qint64(m_plan.rows().size()), m_journal.planDigest());
+    if (e != 0) {
+        m_journal.remove(*m_folder);
+        forgetPendingRun(*m_folder);
+        failAll(RenameStatus::RunRecordFailed, e);
+        return false;
+    }
     m_journalCreated = true;
     return true;
 }

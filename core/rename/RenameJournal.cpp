@@ -74,15 +74,48 @@ bool isPlace(quint8 value)
     return value <= quint8(RenamePlan::Place::New);
 }
 
+// What a plan may hold, the one rule its writer keeps to and its reader checks: a row that is
+// renamed has one name inside the folder for its old and its new name, and a temporary name only
+// of the run's own; a row that is not renamed needs its old name alone (its new name, which may
+// be what made it fail, is written empty; journals of earlier versions hold it, and it is never
+// acted on).
+bool rowFits(const RenamePlanRow& row, bool renamed, QByteArray* runPrefix)
+{
+    if (!RenameJournal::isPlainName(row.oldName))
+        return false;
+    if (!renamed)
+        return row.tempName.isEmpty();
+    if (!RenameJournal::isPlainName(row.newName))
+        return false;
+    if (row.tempName.isEmpty())
+        return true;
+    const QByteArray prefix = temporaryPrefixOf(row.tempName);
+    if (prefix.isEmpty() || row.tempName.size() > kMaxNameBytes ||
+        (!runPrefix->isEmpty() && prefix != *runPrefix))
+        return false;
+    *runPrefix = prefix;
+    return true;
+}
+
+void writeRow(QDataStream& out, const RenamePlanRow& row)
+{
+    const bool renamed = row.group >= 0;
+    out << row.oldName << (renamed ? row.newName : QByteArray()) << row.tempName << row.size
+        << row.mtimeNsec << quint8(row.status) << row.inode;
+}
+
+// The plan's bytes; empty when a row breaks the rule the reader checks.
 QByteArray encodePlan(const RenamePlan& plan)
 {
     QByteArray payload;
+    QByteArray runPrefix;
     QDataStream out(&payload, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_4);
     out << qint32(plan.rows().size());
     for (const RenamePlanRow& row : plan.rows()) {
-        out << row.oldName << row.newName << row.tempName << row.size << row.mtimeNsec
-            << quint8(row.status) << row.inode;
+        if (!rowFits(row, row.group >= 0, &runPrefix))
+            return QByteArray();
+        writeRow(out, row);
     }
     out << qint32(plan.groups().size());
     for (const RenameGroup& group : plan.groups()) {
@@ -93,22 +126,28 @@ QByteArray encodePlan(const RenamePlan& plan)
     return payload;
 }
 
-// Every name is one name inside the folder, and the temporary names are all the run's own.
-bool namesAreSafe(const std::vector<RenamePlanRow>& rows)
+// The old and new names of the rows that can still be read from a plan cut short or altered,
+// up to the first row that cannot.
+std::vector<std::pair<QByteArray, QByteArray>> namesStillReadable(const QByteArray& payload,
+                                                                  bool version1)
 {
-    QByteArray runPrefix;
-    for (const RenamePlanRow& row : rows) {
-        if (!RenameJournal::isPlainName(row.oldName) || !RenameJournal::isPlainName(row.newName))
-            return false;
-        if (row.tempName.isEmpty())
-            continue;
-        const QByteArray prefix = temporaryPrefixOf(row.tempName);
-        if (prefix.isEmpty() || row.tempName.size() > kMaxNameBytes ||
-            (!runPrefix.isEmpty() && prefix != runPrefix))
-            return false;
-        runPrefix = prefix;
+    std::vector<std::pair<QByteArray, QByteArray>> names;
+    QDataStream in(payload);
+    in.setVersion(QDataStream::Qt_6_4);
+    qint32 rowCount = 0;
+    in >> rowCount;
+    for (qint32 r = 0; r < rowCount && r < kMaxRows; ++r) {
+        RenamePlanRow row;
+        quint8 status = 0;
+        in >> row.oldName >> row.newName >> row.tempName >> row.size >> row.mtimeNsec >> status;
+        if (!version1)
+            in >> row.inode;
+        if (in.status() != QDataStream::Ok || !RenameJournal::isPlainName(row.oldName))
+            break;
+        if (RenameJournal::isPlainName(row.newName))
+            names.emplace_back(row.oldName, row.newName);
     }
-    return true;
+    return names;
 }
 
 // Reads a plan back, refusing anything a plan this program wrote could not hold.
@@ -130,7 +169,7 @@ bool decodePlan(const QByteArray& payload, bool version1, RenamePlan* plan)
             return false;
         row.status = RenameStatus(status);
     }
-    if (in.status() != QDataStream::Ok || !namesAreSafe(rows))
+    if (in.status() != QDataStream::Ok)
         return false;
     qint32 groupCount = 0;
     in >> groupCount;
@@ -153,9 +192,6 @@ bool decodePlan(const QByteArray& payload, bool version1, RenamePlan* plan)
             if (in.status() != QDataStream::Ok || r < 0 || r >= rowCount || used[size_t(r)])
                 return false;
             used[size_t(r)] = true;
-            const RenamePlanRow& row = rows[size_t(r)];
-            if (row.oldName.isEmpty() || row.newName.isEmpty())
-                return false;
             group.rows.push_back(r);
         }
         if (group.cycle && rows[size_t(group.rows[0])].tempName.isEmpty())
@@ -167,6 +203,11 @@ bool decodePlan(const QByteArray& payload, bool version1, RenamePlan* plan)
     }
     if (in.status() != QDataStream::Ok || !in.atEnd())
         return false;
+    QByteArray runPrefix;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (!rowFits(rows[r], used[r], &runPrefix))
+            return false;
+    }
     *plan = RenamePlan(std::move(rows), std::move(groups));
     return true;
 }
@@ -194,11 +235,15 @@ bool RenameJournal::isTemporaryName(const QByteArray& name)
 int RenameJournal::create(const platform::SyncedFolder& folder, const RenamePlan& plan)
 {
     const QByteArray payload = encodePlan(plan);
+    // A plan its reader would refuse is never written: a recovery could not use it.
+    if (payload.isEmpty())
+        return platform::errorNumber(platform::FileError::Invalid);
     QByteArray bytes = kMagic;
     bytes.resize(kMagic.size() + kLengthSize);
     qToBigEndian(quint32(payload.size()), bytes.data() + kMagic.size());
     bytes += payload;
-    bytes += QCryptographicHash::hash(payload, QCryptographicHash::Md5);
+    const QByteArray digest = QCryptographicHash::hash(payload, QCryptographicHash::Md5);
+    bytes += digest;
 
     // Room for every record the run and a recovery after it can append: an intent per rename
     // both ways, two marks per group and the phase ends.
@@ -221,6 +266,8 @@ int RenameJournal::create(const platform::SyncedFolder& folder, const RenamePlan
         return e;
     }
     m_plan = plan;
+    m_planDigest = digest;
+    m_readableRows.clear();
     m_marks.assign(plan.groups().size(), Mark::None);
     m_lastIntent = Intent();
     m_exchangesEnd = 0;
@@ -263,6 +310,8 @@ RenameJournal::Load RenameJournal::open(const platform::SyncedFolder& folder, QS
 
 RenameJournal::Load RenameJournal::parse(const QByteArray& bytes, QString* detail)
 {
+    m_planDigest.clear();
+    m_readableRows.clear();
     const int headerSize = kMagic.size() + kLengthSize;
     if (bytes.size() < kMagic.size())
         return kMagic.startsWith(bytes) || kMagicVersion1.startsWith(bytes) ? Load::Incomplete
@@ -274,16 +323,22 @@ RenameJournal::Load RenameJournal::parse(const QByteArray& bytes, QString* detai
         return Load::Incomplete;
     const qint64 payloadSize = qFromBigEndian<quint32>(bytes.constData() + kMagic.size());
     const qint64 planEnd = headerSize + payloadSize + kDigestSize;
-    if (bytes.size() < planEnd)
+    if (bytes.size() < planEnd) {
+        m_readableRows = namesStillReadable(bytes.mid(headerSize), version1);
         return Load::Incomplete;
+    }
     const QByteArray payload = bytes.mid(headerSize, payloadSize);
-    if (QCryptographicHash::hash(payload, QCryptographicHash::Md5) !=
-        bytes.mid(headerSize + payloadSize, kDigestSize))
+    const QByteArray digest = QCryptographicHash::hash(payload, QCryptographicHash::Md5);
+    if (digest != bytes.mid(headerSize + payloadSize, kDigestSize)) {
+        m_readableRows = namesStillReadable(payload, version1);
         return Load::Damaged;
+    }
     if (!decodePlan(payload, version1, &m_plan)) {
+        m_readableRows = namesStillReadable(payload, version1);
         *detail = QStringLiteral("its plan holds names this program never writes");
         return Load::Damaged;
     }
+    m_planDigest = digest;
     readRecords(bytes, planEnd);
     return Load::Ok;
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -97,6 +98,14 @@ public:
     int remove(const platform::SyncedFolder& folder);
 
     const RenamePlan& plan() const { return m_plan; }
+    // The plan's checksum, as its journal holds it (empty when no whole plan was read).
+    const QByteArray& planDigest() const { return m_planDigest; }
+    // For a journal whose plan could not be used: the old and new names of the rows that could
+    // still be read from it, in the plan's order.
+    const std::vector<std::pair<QByteArray, QByteArray>>& readableRows() const
+    {
+        return m_readableRows;
+    }
     Mark lastMark(int group) const { return m_marks[size_t(group)]; }
     int groupsDone() const { return m_groupsDone; }
     // The end of the last range of groups recorded as about to be swapped (0: none).
@@ -115,6 +124,8 @@ private:
     qint64 m_maxBytes;
     platform::SyncedFile m_file;
     RenamePlan m_plan;
+    QByteArray m_planDigest;
+    std::vector<std::pair<QByteArray, QByteArray>> m_readableRows;
     std::vector<Mark> m_marks;
     Intent m_lastIntent;
     int m_groupsDone = 0;

@@ -53,8 +53,10 @@ RenameJournal::Load RenameRecovery::load()
                                             : RenameJournal::Load::Damaged;
         return m_load;
     }
-    m_ownRun = isPendingRun(*m_folder);
+    PendingRun run;
+    m_ownRun = findPendingRun(*m_folder, &run);
     m_load = m_journal.open(*m_folder, &m_detail);
+    checkAgainstRecord(run);
     if (m_load != RenameJournal::Load::Ok)
         return m_load;
 
@@ -73,6 +75,26 @@ RenameJournal::Load RenameRecovery::load()
         }
     }
     return m_load;
+}
+
+void RenameRecovery::checkAgainstRecord(const PendingRun& run)
+{
+    // A plan cut short renamed nothing only when this user's record says the run never got
+    // past writing it; a journal nobody's record vouches for proves nothing.
+    if (m_load == RenameJournal::Load::Incomplete &&
+        !(m_ownRun && run.planKnown && !run.planComplete)) {
+        m_load = RenameJournal::Load::Damaged;
+        m_detail = m_ownRun && run.planComplete
+                       ? QStringLiteral("its plan is cut short, though the run's record says it "
+                                        "was written whole")
+                       : QStringLiteral("its plan is cut short, and no record of the run says "
+                                        "that it renamed nothing");
+    } else if (m_load == RenameJournal::Load::Ok && m_ownRun && run.planComplete &&
+               (run.planRows != qint64(m_journal.plan().rows().size()) ||
+                run.planDigest != m_journal.planDigest())) {
+        m_load = RenameJournal::Load::Damaged;
+        m_detail = QStringLiteral("its plan is not the one the run's record names");
+    }
 }
 
 bool RenameRecovery::isTaken(const QByteArray& name) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/rename/PendingRuns.h"
 #include "core/rename/RenameGroupMover.h"
 #include "core/rename/RenameJournal.h"
 #include "core/rename/RenameStatus.h"
@@ -67,6 +68,11 @@ public:
     bool isOwnRun() const { return m_ownRun; }
     // How many files the journal's plan renames.
     int plannedFiles() const { return int(m_rows.size()); }
+    // For a journal that cannot be used: the renames that can still be read from its plan.
+    const std::vector<std::pair<QByteArray, QByteArray>>& readablePlanRows() const
+    {
+        return m_journal.readableRows();
+    }
     // The folder's names that a rename run gives as temporary names, for a journal whose plan
     // cannot be trusted to say which files they are.
     std::vector<QByteArray> temporaryNames() const;
@@ -102,6 +108,7 @@ private:
     void placeStray(int g, Action action);
     void settle(int g, Action action, const RenameGroupMover::Result& failure);
     void removeJournal();
+    void checkAgainstRecord(const PendingRun& run);
 
     QByteArray m_folderPath;
     std::unique_ptr<platform::SyncedFolder> m_folder;

@@ -212,6 +212,18 @@ QString unusableJournalText(const RenameRecovery& recovery)
             text += QLatin1Char('\n') +
                     text::entry(text::ReportTexts, 1).arg(temporary.size() - kShown);
     }
+    const auto& planned = recovery.readablePlanRows();
+    if (!planned.empty()) {
+        constexpr size_t kShown = 20;
+        text += QStringLiteral("\n\n") +
+                recoveryEntry(PlanStillReadable).arg(filesText(int(planned.size())));
+        for (size_t i = 0; i < planned.size() && i < kShown; ++i)
+            text += QLatin1Char('\n') + displayName(planned[i].first) + QStringLiteral(" -> ") +
+                    displayName(planned[i].second);
+        if (planned.size() > kShown)
+            text +=
+                QLatin1Char('\n') + text::entry(text::ReportTexts, 1).arg(planned.size() - kShown);
+    }
     return text + QStringLiteral("\n\n") + recoveryEntry(SetAsideHint).arg(journal);
 }
 

@@ -121,6 +121,7 @@ constexpr const char16_t* Recovery[] = {
     u"&Mettre de côté",
     u"&Achever",
     u"&Défaire",
+    u"Ce qui se lit encore du plan du journal (%1) :",
     u"1 file",
     u"%1 files",
     u"A rename run in the folder %1 was interrupted.",
@@ -156,6 +157,7 @@ constexpr const char16_t* Recovery[] = {
     u"&Set aside",
     u"&Finish",
     u"&Roll back",
+    u"What can still be read of the journal's plan (%1):",
 };
 
 } // namespace
@@ -163,10 +165,10 @@ constexpr const char16_t* Recovery[] = {
 constexpr int kStatuses = int(renaming::RenameStatus::Cancelled) + 1;
 static_assert(std::size(Status) == 2 * kStatuses);
 static_assert(std::size(Completion) == 2 * (completion::JournalKept + 1));
-static_assert(std::size(Recovery) == 2 * (recovery::RollBackButton + 1));
+static_assert(std::size(Recovery) == 2 * (recovery::PlanStillReadable + 1));
 
 const Table StatusTexts = {Status, kStatuses};
 const Table CompletionTexts = {Completion, completion::JournalKept + 1};
-const Table RecoveryTexts = {Recovery, recovery::RollBackButton + 1};
+const Table RecoveryTexts = {Recovery, recovery::PlanStillReadable + 1};
 
 } // namespace text

@@ -48,6 +48,7 @@ enum Entry : int
     SetAsideButton,
     FinishButton,
     RollBackButton,
+    PlanStillReadable, // files, then one "old -> new" line each
 };
 } // namespace recovery
 
