@@ -198,6 +198,7 @@ private slots:
                 QTest::addRow("%s/%s", option.constData() + 2, name) << option << value << parsed;
             };
             row("hexadecimal", "0x10", -1);
+            row("dollar-hexadecimal", "$A", -1);
             row("leading-blank", " 5", -1);
             row("trailing-blank", "5 ", -1);
             row("plus-sign", "+5", -1);
