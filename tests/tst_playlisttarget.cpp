@@ -2,6 +2,7 @@
 #include "core/PlaylistExport.h"
 #include "core/rename/RenameJournal.h"
 #include "tests/support/BatchRun.h"
+#include "tests/support/FuseVolume.h"
 #include "tests/support/TestDir.h"
 
 #include <QDir>
@@ -145,6 +146,100 @@ private slots:
         QCOMPARE(dir.read(u"00001 01 t.mp3"_qs), QByteArray("audio of 01 t"));
         QCOMPARE(dir.read(u"00002 02 u.mp3"_qs), QByteArray("audio of 02 u"));
         QCOMPARE(entries(dir).size(), 4);
+    }
+
+    // What stands under the name is looked at again when the playlist is put in place: a
+    // playlist swapped for something else right before (here from the last question asked
+    // before the move) is refused then, and what came is left as it is.
+    void targetChangedAtTheLastMoment_data()
+    {
+        QTest::addColumn<bool>("existed");     // a playlist was there when the write began
+        QTest::addColumn<QStringList>("make"); // what takes its place at the last moment
+        QTest::addColumn<bool>("written");
+        const QStringList link{u"ln"_qs, u"-s"_qs, u"@keep.txt"_qs, u"@list.m3u8"_qs};
+        const QStringList fifo{u"mkfifo"_qs, u"@list.m3u8"_qs};
+        const QStringList notes{u"cp"_qs, u"@keep.txt"_qs, u"@list.m3u8"_qs};
+        const QStringList playlist{u"cp"_qs, u"@other.m3u8"_qs, u"@list.m3u8"_qs};
+        for (const bool existed : {true, false}) {
+            const char* before = existed ? "playlist-replaced-by" : "free-name-taken-by";
+            QTest::addRow("%s-a-link", before) << existed << link << false;
+            QTest::addRow("%s-a-fifo", before) << existed << fifo << false;
+            QTest::addRow("%s-an-ordinary-file", before) << existed << notes << false;
+            QTest::addRow("%s-another-playlist", before) << existed << playlist << true;
+        }
+    }
+    void targetChangedAtTheLastMoment()
+    {
+        QFETCH(bool, existed);
+        QFETCH(QStringList, make);
+        QFETCH(bool, written);
+        TestDir dir;
+        QVERIFY(createTracks(dir));
+        QVERIFY(dir.createFile(u"keep.txt"_qs, "the user's notes"));
+        QVERIFY(dir.createFile(u"other.m3u8"_qs, "#EXTM3U\nsomewhere.mp3\n"));
+        if (existed)
+            QVERIFY(dir.createFile(u"list.m3u8"_qs, "#EXTM3U\nold.mp3\n"));
+        bool changed = false;
+        const auto changeTarget = [&] {
+            if (changed)
+                return false;
+            changed = true;
+            QFile::remove(dir.filePath(u"list.m3u8"_qs));
+            QStringList arguments = make.mid(1);
+            for (QString& argument : arguments) {
+                if (argument.startsWith(u'@'))
+                    argument = dir.filePath(argument.mid(1));
+            }
+            return !run(make.constFirst(), arguments);
+        };
+        const QByteArray path = dir.pathBytes() + "/list.m3u8";
+        const playlistexport::PlaylistResult result = playlistexport::writePlaylist(
+            path, dir.pathBytes(), {"01 t.mp3", "02 u.mp3"}, text::English,
+            playlistexport::Replacing::PlaylistOnly, changeTarget);
+        QVERIFY(changed);
+        QCOMPARE(result.ok, written);
+        if (written) {
+            QCOMPARE(dir.read(u"list.m3u8"_qs), QByteArray("#EXTM3U\n01 t.mp3\n02 u.mp3\n"));
+        } else {
+            QVERIFY2(result.errorMessage.contains(u"list.m3u8"_qs),
+                     qPrintable(result.errorMessage));
+            const QFileInfo info(dir.filePath(u"list.m3u8"_qs));
+            QCOMPARE(info.isSymLink(), make.constFirst() == u"ln");
+            if (make.constFirst() == u"cp")
+                QCOMPARE(dir.read(u"list.m3u8"_qs), QByteArray("the user's notes"));
+        }
+        QCOMPARE(dir.read(u"keep.txt"_qs), QByteArray("the user's notes"));
+        QCOMPARE(entries(dir).size(), 5); // the tracks, the notes, the two lists: nothing else
+    }
+
+    // On a FAT volume, which cannot swap two names, the old playlist is still replaced whole
+    // and a track is still refused under a name that differs from it only in letter case.
+    void fatVolume()
+    {
+        const FuseVolume volume(FuseVolume::Kind::Fat);
+        if (!volume.isMounted())
+            QSKIP(volume.skipReason());
+        const QByteArray music = QFile::encodeName(volume.path());
+        for (const char* name : {"01 t.mp3", "02 u.mp3"}) {
+            QFile track(volume.filePath(QString::fromLatin1(name)));
+            QVERIFY(track.open(QIODevice::WriteOnly) && track.write(name) > 0);
+        }
+        QFile old(volume.filePath(u"list.m3u8"_qs));
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("#EXTM3U\n" + QByteArray(3000, 'x')));
+        old.close();
+        Outcome outcome = runBatch(
+            {"--rename", music, "--order", "name", "--playlist", music + "/00001 01 T.MP3"});
+        QCOMPARE(outcome.code, 2);
+        outcome =
+            runBatch({"--rename", music, "--order", "name", "--playlist", music + "/list.m3u8"});
+        QVERIFY2(outcome.code == 0, qPrintable(outcome.err));
+        QCOMPARE(readRaw(music + "/list.m3u8"),
+                 QByteArray("#EXTM3U\n00001 01 t.mp3\n00002 02 u.mp3\n"));
+        QCOMPARE(readRaw(music + "/00001 01 t.mp3"), QByteArray("01 t.mp3"));
+        QCOMPARE(QDir(volume.path())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                     .size(),
+                 3);
     }
 
     // The window's save dialog has asked before an ordinary file is replaced; a file of the
