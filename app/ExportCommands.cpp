@@ -33,7 +33,7 @@ QFileDialog* saveDialog(QWidget* parent, const char* objectName, const QString& 
 
 QString playlistFilter()
 {
-    return text::entry(text::PlaylistTexts, 0);
+    return text::entry(text::PlaylistTexts, text::playlist::FileType);
 }
 
 } // namespace

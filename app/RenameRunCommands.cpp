@@ -123,7 +123,9 @@ void RenameRunCommands::rebuildFromFileList()
 void RenameRunCommands::settlePendingRun(const QByteArray& folder)
 {
     // A run started now would fail for every file: the journal keeps the folder for its run.
-    messageboxes::showWarning(m_controls.window, text::entry(text::ReportTexts, 3));
+    // A run going on in another process is not an interrupted one: the offer says so alone.
+    if (!renaming::RenameRecovery::isRunGoingOn(folder))
+        messageboxes::showWarning(m_controls.window, text::entry(text::ReportTexts, 3));
     recoveryoffer::offerRecovery(m_controls.window, folder);
     // Finished or rolled back, the files have other names than the rows say.
     m_controls.fileList->UpdateFileList();

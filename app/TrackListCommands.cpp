@@ -121,7 +121,10 @@ TrackListCommands::writePlaylist(const QByteArray& playlistPath) const
     names.reserve(m_model->rowCount());
     for (const TrackRow& row : m_model->rows())
         names.append(row.nameBytes);
-    return playlistexport::writePlaylist(playlistPath, m_folder, names);
+    // The save dialog asked before an existing file is replaced; what may never be replaced is
+    // refused all the same.
+    return playlistexport::writePlaylist(playlistPath, m_folder, names, text::languageIndex(),
+                                         playlistexport::Replacing::AnyRegularFile);
 }
 
 void TrackListCommands::readFolderNames(const std::vector<QByteArray>* listedNames)

@@ -5,6 +5,7 @@
 #include "app/RecoveryOffer.h"
 #include "app/Unit2.h"
 #include "core/BatchMode.h"
+#include "platform/StopSignals.h"
 
 #include <QByteArrayList>
 #include <QCoreApplication>
@@ -33,6 +34,7 @@ int main(int argc, char* argv[])
     if (batch.command != batchmode::Options::Command::Window || !batch.error.isEmpty()) {
         // No window and no display: the batch commands run on a core application.
         QCoreApplication app(argc, argv);
+        platform::stopsignals::install();
         QTextStream out(stdout);
         QTextStream err(stderr);
         return batchmode::run(batch, out, err);

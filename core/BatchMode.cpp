@@ -1,6 +1,7 @@
 #include "core/BatchMode.h"
 
 #include "core/BatchRecovery.h"
+#include "core/BatchStop.h"
 #include "core/BatchUndo.h"
 #include "core/NameEscape.h"
 #include "core/PlaylistExport.h"
@@ -11,6 +12,7 @@
 #include "core/rename/RenameEngine.h"
 #include "core/rename/RenameReport.h"
 #include "core/rename/RenameRequests.h"
+#include "core/rename/RenameTexts.h"
 #include "core/rename/RunRecorder.h"
 #include "platform/DirEnum.h"
 #include "platform/SyncedFolder.h"
@@ -59,11 +61,19 @@ Options refused(const QString& error)
     return options;
 }
 
+// Decimal digits only: "0x10", "+5" or " 5" would be read as another number than the user
+// meant, or by some readers and not others.
 bool parseNumber(const QByteArray& text, qint64 low, qint64 high, qint64* value)
 {
-    qint32 parsed = 0;
-    if (!trackrules::parseIntegerText(QString::fromUtf8(text), &parsed) || parsed < low ||
-        parsed > high)
+    if (text.isEmpty())
+        return false;
+    qint64 parsed = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        parsed = std::min(parsed * 10 + (c - '0'), high + 1);
+    }
+    if (parsed < low || parsed > high)
         return false;
     *value = parsed;
     return true;
@@ -200,13 +210,17 @@ void printPreview(const QVector<TrackRow>& rows, QTextStream& out)
 int renameRows(const QByteArray& directory, const QVector<TrackRow>& rows, QTextStream& out,
                QTextStream& err, QByteArrayList* namesAfter)
 {
+    batchstop::deferSignals();
     renaming::RenameEngine engine;
     if (engine.prepare(directory, renamerequests::requestsOf(rows)))
-        engine.run();
+        batchstop::runEngine(engine);
     int failed = 0;
+    int renamed = 0;
     for (size_t i = 0; i < engine.results().size(); ++i) {
         const renaming::RenameRowResult& result = engine.results().at(i);
         namesAfter->append(result.currentName);
+        if (result.status == renaming::RenameStatus::Renamed)
+            ++renamed;
         if (renaming::isSuccess(result.status))
             continue;
         ++failed;
@@ -215,6 +229,11 @@ int renameRows(const QByteArray& directory, const QVector<TrackRow>& rows, QText
     }
     if (failed > 0)
         err << failed << " of " << rows.size() << " files were not renamed.\n";
+    if (engine.isCancelled())
+        err << text::entry(text::CompletionTexts, text::completion::CancelledSummary, text::English)
+                   .arg(renamed)
+                   .arg(rows.size())
+            << '\n';
     if (engine.finishError() != 0)
         err << renamereport::journalKeptText(engine.finishError()) << '\n';
     if (const QString unrecorded =
@@ -230,11 +249,37 @@ bool writePlaylist(const Options& options, const QByteArray& directory, const QB
 {
     if (options.playlist.isEmpty())
         return true;
-    const playlistexport::PlaylistResult result =
-        playlistexport::writePlaylist(options.playlist, directory, names, text::English);
-    if (!result.ok)
+    // A signal that comes while the file is written stops it before it is put in place.
+    batchstop::deferSignals();
+    const playlistexport::PlaylistResult result = playlistexport::writePlaylist(
+        options.playlist, directory, names, text::English, playlistexport::Replacing::PlaylistOnly,
+        &batchstop::requested);
+    if (!result.ok && !result.abandoned)
         err << result.errorMessage << '\n';
     return result.ok;
+}
+
+int stopCodeOr(int code)
+{
+    return batchstop::requested() ? batchstop::exitCode() : code;
+}
+
+// Why the playlist may not be written, judged before anything is renamed: it may take the place
+// of none of the names the run reads or gives.
+QString playlistProblem(const Options& options, const QByteArray& directory,
+                        const QVector<TrackRow>& rows)
+{
+    if (options.playlist.isEmpty())
+        return QString();
+    QByteArrayList runNames;
+    for (const renaming::RenameRequest& request : renamerequests::requestsOf(rows))
+        runNames << request.oldName << request.newName;
+    const QString problem =
+        playlistexport::targetProblem(options.playlist, directory, runNames,
+                                      playlistexport::Replacing::PlaylistOnly, text::English);
+    if (problem.isEmpty() || options.command != Command::Rename)
+        return problem;
+    return problem + QStringLiteral(" Nothing was renamed.");
 }
 
 } // namespace
@@ -292,8 +337,9 @@ QString helpText()
         "               the names they had before it; a file renamed, removed or replaced\n"
         "               since is left alone; reports and exits as --rename does, and with 1\n"
         "               when no run can be undone\n"
-        "  --start      the first number, 0 to 99999 (default 0: the first file gets 1)\n"
-        "  --increment  the step between numbers, 1 to 99999 (default 1)\n"
+        "  --start      the first number, 0 to 99999 in decimal digits (default 0: the first\n"
+        "               file gets 1)\n"
+        "  --increment  the step between numbers, 1 to 99999 in decimal digits (default 1)\n"
         "  --order      the order of the files: as listed by name when the folder is opened\n"
         "               (default), or as one click on a header gives: number, name (both\n"
         "               ascending), size (largest first), date (newest first)\n"
@@ -303,15 +349,26 @@ QString helpText()
         "               \"00001 Intro.mp3\"; \"2001 A Space Odyssey\" and \"3.14 Pi\" keep theirs\n"
         "  --playlist   write the playlist FILE (M3U, UTF-8): the files in their final order,\n"
         "               under the names they have after the run; its lines are the names\n"
-        "               alone when FILE lies in FOLDER, absolute paths otherwise\n"
+        "               alone when FILE lies in FOLDER, absolute paths otherwise; FILE must\n"
+        "               be new or a playlist (a file that begins with #EXTM3U), and never a\n"
+        "               name the run reads or gives (in any letter case), a file of this\n"
+        "               program, a link, a folder or a special file: anything else is refused\n"
+        "               before a file is renamed; the new playlist is written beside the old\n"
+        "               one and takes its place whole\n"
         "  --help       this text\n"
         "\n"
         "What is printed from a file name stays on its line: a tab, a line feed and a backslash\n"
         "are written \\t, \\n and \\\\, any other control byte and any byte that is not part of\n"
         "valid UTF-8 as \\xHH (two hexadecimal digits).\n"
         "\n"
+        "Ctrl+C (INT) or TERM during --rename, --undo or --recover cancels the run as the\n"
+        "window's Cancel button does: the files being moved together end their move, the\n"
+        "others keep their names, the journal goes and the report says the run was\n"
+        "cancelled; no playlist is written. Other commands stop at once.\n"
+        "\n"
         "Exit codes: 0 done, 1 some files were not renamed or the playlist could not be written,\n"
-        "2 the arguments or the folder were refused.\n");
+        "2 the arguments, the folder or the playlist were refused, 130 stopped by INT, 143\n"
+        "stopped by TERM.\n");
 }
 
 int run(const Options& options, QTextStream& out, QTextStream& err)
@@ -331,11 +388,12 @@ int run(const Options& options, QTextStream& out, QTextStream& err)
     }
     if (options.command == Command::History)
         return batchundo::history(renaming::absoluteFolderPath(options.folder), out, err);
+    // A signal cancelled what these were doing: the report is written, the code says so.
     if (options.command == Command::Undo)
-        return batchundo::undo(renaming::absoluteFolderPath(options.folder), out, err);
+        return stopCodeOr(batchundo::undo(renaming::absoluteFolderPath(options.folder), out, err));
     if (options.command == Command::Recover)
-        return batchrecovery::recover(renaming::absoluteFolderPath(options.folder),
-                                      options.recoverAction, out, err);
+        return stopCodeOr(batchrecovery::recover(renaming::absoluteFolderPath(options.folder),
+                                                 options.recoverAction, out, err));
     const QByteArray directory =
         withTrailingSeparator(renaming::absoluteFolderPath(options.folder));
     QVector<ListingRow> listing;
@@ -350,6 +408,10 @@ int run(const Options& options, QTextStream& out, QTextStream& err)
     renamerequests::numberRows(&rows, options.start, options.increment,
                                options.dropOldNumbers ? trackrules::OldNumber::Drop
                                                       : trackrules::OldNumber::Keep);
+    if (const QString problem = playlistProblem(options, directory, rows); !problem.isEmpty()) {
+        err << problem << '\n';
+        return 2;
+    }
     QByteArrayList names;
     int code = 0;
     if (options.command == Command::Preview) {
@@ -359,7 +421,10 @@ int run(const Options& options, QTextStream& out, QTextStream& err)
     } else {
         code = renameRows(directory, rows, out, err, &names);
     }
-    return writePlaylist(options, directory, names, err) ? code : 1;
+    // A run cancelled by a signal is over: the playlist it was to be followed by is not written.
+    if (batchstop::requested())
+        return batchstop::exitCode();
+    return stopCodeOr(writePlaylist(options, directory, names, err) ? code : 1);
 }
 
 } // namespace batchmode

@@ -1,5 +1,6 @@
 #include "core/BatchRecovery.h"
 
+#include "core/BatchStop.h"
 #include "core/NameEscape.h"
 #include "core/rename/RenameRecovery.h"
 #include "core/rename/RenameReport.h"
@@ -29,7 +30,7 @@ int setAside(RenameRecovery& recovery, QTextStream& out, QTextStream& err)
 int carryOut(RenameRecovery& recovery, RenameRecovery::Action action, QTextStream& out,
              QTextStream& err)
 {
-    recovery.carryOut(action);
+    recovery.carryOut(action, &batchstop::requested);
     const renaming::RenameStatus goal = action == RenameRecovery::Action::Finish
                                             ? renaming::RenameStatus::Renamed
                                             : renaming::RenameStatus::Unchanged;
@@ -44,7 +45,11 @@ int carryOut(RenameRecovery& recovery, RenameRecovery::Action action, QTextStrea
             out << " (now " << nameescape::escaped(row.currentName) << ')';
         out << '\n';
     }
-    if (failed > 0)
+    if (recovery.isCancelled())
+        err << "The recovery was cancelled: " << recovery.rows().size() - size_t(failed) << " of "
+            << recovery.rows().size() << " files were placed, the others were left where they "
+            << "are.\n";
+    else if (failed > 0)
         err << failed << " of " << recovery.rows().size() << " files could not be placed.\n";
     // Recorded once the run is settled for good: a journal left behind is recovered again.
     if (recovery.journalRemoved()) {
@@ -68,6 +73,8 @@ int recover(const QByteArray& folderPath, batchmode::RecoverAction action, QText
         return 0;
     }
     RenameRecovery recovery(folderPath);
+    // Whatever the action, it changes the folder from here on.
+    batchstop::deferSignals();
     switch (recovery.load()) {
     case RenameJournal::Load::Missing:
         out << "The folder has no interrupted rename run.\n";

@@ -1,5 +1,6 @@
 #include "core/BatchUndo.h"
 
+#include "core/BatchStop.h"
 #include "core/NameEscape.h"
 #include "core/UndoTexts.h"
 #include "core/rename/RenameEngine.h"
@@ -49,6 +50,10 @@ int history(const QByteArray& folderPath, QTextStream& out, QTextStream& err)
 
 int undo(const QByteArray& folderPath, QTextStream& out, QTextStream& err)
 {
+    if (renaming::RenameRecovery::isRunGoingOn(folderPath)) {
+        err << renaming::statusText(renaming::RenameStatus::RunGoingOn) << '\n';
+        return 1;
+    }
     if (renaming::RenameRecovery::hasJournal(folderPath)) {
         err << "An interrupted rename run is waiting in this folder; settle it first with "
                "--recover.\n";
@@ -69,6 +74,7 @@ int undo(const QByteArray& folderPath, QTextStream& out, QTextStream& err)
         err << renaming::statusText(renaming::RenameStatus::FolderUnavailable) << '\n';
         return 1;
     }
+    batchstop::deferSignals();
     if (const int e = undo.markUndoing(); e != 0) {
         err << undotexts::entry(undotexts::UndoNotStarted).arg(platform::sysErrorText(e)) << '\n';
         return 1;
@@ -76,7 +82,7 @@ int undo(const QByteArray& folderPath, QTextStream& out, QTextStream& err)
     renaming::RenameEngine engine;
     const std::vector<renaming::RenameRequest> requests = undo.requests();
     if (!requests.empty() && engine.prepare(folderPath, requests))
-        engine.run();
+        batchstop::runEngine(engine);
     const int settleError = undo.settle(engine.requests(), engine.results());
     int failed = 0;
     for (const renaming::UndoOutcome& outcome : undo.outcomes()) {
@@ -88,6 +94,9 @@ int undo(const QByteArray& folderPath, QTextStream& out, QTextStream& err)
     if (failed > 0)
         err << failed << " of " << undo.outcomes().size()
             << " files did not get their earlier name back.\n";
+    if (engine.isCancelled())
+        err << "The undo was cancelled: " << undo.outcomes().size() - size_t(failed) << " of "
+            << undo.outcomes().size() << " files have their earlier name back.\n";
     if (engine.finishError() != 0)
         err << renamereport::journalKeptText(engine.finishError()) << '\n';
     if (settleError != 0)

@@ -7,8 +7,22 @@
 namespace text {
 
 extern const Table OldNumberTexts; // the Operation group's check box, not saved ("%1" file)
-// save dialog's file type, write failure ("%1" file, "%2" reason), name with a line break ("%1"),
-// the reason for a path that names a folder
 extern const Table PlaylistTexts;
+namespace playlist {
+enum Entry : int
+{
+    FileType,      // the save dialog's file type
+    NotWritten,    // file ("%1"), reason ("%2")
+    LineBreak,     // the name with a line break ("%1")
+    NamesAFolder,  // a reason
+    NotReplaced,   // file ("%1"), reason ("%2"): a target the playlist may not take the place of
+    FileOfTheList, // the reasons for NotReplaced
+    NameOfTheRun,
+    ProgramFile,
+    SymbolicLink,
+    SpecialFile,
+    NotAPlaylist,
+};
+} // namespace playlist
 
 } // namespace text

@@ -73,7 +73,7 @@ private slots:
                               << 0LL << 1LL << Order::Listing;
         QTest::newRow("preview-all")
             << QByteArrayList{"--preview",   "/m", "--start", "10",
-                              "--increment", "$A", "--order", "size"}
+                              "--increment", "10", "--order", "size"}
             << Options::Command::Preview << QByteArray("/m") << 10LL << 10LL << Order::Size;
         QTest::newRow("rename-latin1-folder")
             << QByteArrayList{"--rename", "/caf\xe9", "--order", "date"} << Options::Command::Rename

@@ -473,7 +473,8 @@ void TestRename::secondRunRefused()
     RenameEngine second;
     QVERIFY(!second.prepare(dir.pathBytes(), requestsOf(dir, {"a.mp3>c.mp3"})));
     second.run();
-    QCOMPARE(statusesOf(second), std::vector<RenameStatus>{RenameStatus::RunPending});
+    // The first run is alive: the second is told so, not that a run waits to be recovered.
+    QCOMPARE(statusesOf(second), std::vector<RenameStatus>{RenameStatus::RunGoingOn});
 
     first.run();
     QCOMPARE(snapshot(dir), expectedFiles({"a.mp3>b.mp3", "b.mp3>a.mp3"}));

@@ -172,6 +172,46 @@ private slots:
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(w.dir.read(QStringLiteral("music/") + written), bytes);
     }
+
+    // The dialog's own question stands for an ordinary file; a file of the list and the
+    // journal are refused in a message box even once the user said to replace them.
+    void exportRefusesWhatMayNotBeReplaced_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QByteArray>("bytes"); // what the target holds before and after
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a-file-of-the-list")
+            << u"01 - Intro.mp3"_qs << QByteArray("01 - Intro.mp3") << u"a file of the list"_qs;
+        QTest::newRow("the-journal")
+            << u".orven-rename-journal"_qs << QByteArray("journal") << u"a file of this program"_qs;
+    }
+    void exportRefusesWhatMayNotBeReplaced()
+    {
+        QFETCH(QString, target);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        Window w;
+        const QString path = u"music/"_qs + target;
+        QVERIFY(w.dir.createFile(path, bytes));
+        ModalAnswerer boxes;
+        boxes.handle([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->setDirectory(w.dir.filePath(QStringLiteral("music")));
+            QTest::keyClick(dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")),
+                            Qt::Key_Down);
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(target);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        });
+        boxes.answer(QMessageBox::Yes); // the dialog's "replace?"
+        boxes.answer(QMessageBox::Ok);
+        w.form->Export1Click();
+        QCOMPARE(boxes.seen.size(), 3);
+        QVERIFY2(boxes.texts.constLast().contains(target) &&
+                     boxes.texts.constLast().contains(reason),
+                 qPrintable(boxes.texts.constLast()));
+        QCOMPARE(w.dir.read(path), bytes);
+    }
 };
 
 QTEST_MAIN(TestTrackOptions)

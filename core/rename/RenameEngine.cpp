@@ -100,7 +100,9 @@ bool RenameEngine::prepare(const QByteArray& folderPath, const std::vector<Renam
         return false;
     }
     if (m_folder->exists(RenameJournal::fileName())) {
-        failAll(RenameStatus::RunPending, 0);
+        failAll(RenameJournal::isHeld(*m_folder) ? RenameStatus::RunGoingOn
+                                                 : RenameStatus::RunPending,
+                0);
         return false;
     }
 
@@ -220,8 +222,13 @@ bool RenameEngine::start()
     }
     e = m_journal.create(*m_folder, m_plan);
     if (e != 0) {
-        forgetPendingRun(*m_folder);
-        failAll(statusOfJournalError(e), e);
+        // A journal that appeared since prepare() is another run's, and so is the record now.
+        const bool othersJournal = platform::fileErrorOf(e) == platform::FileError::Exists;
+        if (!othersJournal)
+            forgetPendingRun(*m_folder);
+        failAll(othersJournal && RenameJournal::isHeld(*m_folder) ? RenameStatus::RunGoingOn
+                                                                  : statusOfJournalError(e),
+                othersJournal ? 0 : e);
         return false;
     }
     // From here a journal whose plan is cut short is damaged, never a run that renamed nothing.

@@ -232,6 +232,12 @@ bool RenameJournal::isTemporaryName(const QByteArray& name)
     return !temporaryPrefixOf(name).isEmpty();
 }
 
+bool RenameJournal::isHeld(const platform::SyncedFolder& folder)
+{
+    platform::SyncedFile file;
+    return platform::fileErrorOf(file.openLocked(folder, fileName())) == platform::FileError::Busy;
+}
+
 int RenameJournal::create(const platform::SyncedFolder& folder, const RenamePlan& plan)
 {
     const QByteArray payload = encodePlan(plan);

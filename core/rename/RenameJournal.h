@@ -74,6 +74,8 @@ public:
     static bool isPlainName(const QByteArray& name);
     // True when `name` is a temporary name a run of this program gives.
     static bool isTemporaryName(const QByteArray& name);
+    // True when a running process holds the folder's journal: a run is going on there now.
+    static bool isHeld(const platform::SyncedFolder& folder);
 
     // Writes the plan into a new journal and makes it and its folder entry durable; an error
     // of kind Exists when the folder has a journal already, TooLarge when the run's journal

@@ -39,6 +39,12 @@ bool RenameRecovery::hasJournal(const QByteArray& folderPath)
     return dir.isOpen() && dir.exists(RenameJournal::fileName());
 }
 
+bool RenameRecovery::isRunGoingOn(const QByteArray& folderPath)
+{
+    const platform::SyncedFolder dir(folderPath);
+    return dir.isOpen() && RenameJournal::isHeld(dir);
+}
+
 RenameJournal::Load RenameRecovery::load()
 {
     m_rows.clear();
@@ -226,10 +232,11 @@ int RenameRecovery::countElsewhere() const
     return int(m_rows.size()) - countAtNew() - countAtOld();
 }
 
-void RenameRecovery::carryOut(Action action)
+void RenameRecovery::carryOut(Action action, const std::function<bool()>& stopRequested)
 {
     if (m_load != RenameJournal::Load::Ok)
         return;
+    m_cancelled = false;
     const RenamePlan& plan = m_journal.plan();
     // The placeholder holds nothing; it goes only while it is still the empty file it was.
     if (!m_placeholder.isEmpty() && m_folder->holdsEmptyFile(m_placeholder))
@@ -245,6 +252,18 @@ void RenameRecovery::carryOut(Action action)
         const int other = target == 0 ? plan.groups()[size_t(g)].length() : 0;
         int& state = m_state[size_t(g)];
         RenameGroupMover::Result failure;
+        if (!m_cancelled && stopRequested && stopRequested())
+            m_cancelled = true;
+        // Cancelled, a whole group stays as it is; one left half-way is still made whole.
+        if (m_cancelled && (state == 0 || state == plan.groups()[size_t(g)].length())) {
+            settle(g, action, failure);
+            for (const int r : plan.groups()[size_t(g)].rows) {
+                Row& row = m_rows[size_t(m_rowOf[size_t(r)])];
+                if (row.status == RenameStatus::BlockedBySkippedRow)
+                    row.status = RenameStatus::Cancelled;
+            }
+            continue;
+        }
         while (state != target) {
             const RenameGroupMover::Result result =
                 state < target ? mover.forward(g, &state) : mover.backward(g, &state);

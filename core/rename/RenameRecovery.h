@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,8 @@ public:
     static std::vector<QByteArray> pendingFolders();
     // True when the folder holds a journal (of an unfinished run, or of one running now).
     static bool hasJournal(const QByteArray& folderPath);
+    // True when the folder's journal is held by a process running now.
+    static bool isRunGoingOn(const QByteArray& folderPath);
 
     const QByteArray& folderPath() const { return m_folderPath; }
     // Reads the journal and works out where every file is.
@@ -84,7 +87,11 @@ public:
     int countElsewhere() const;
 
     // Takes every file to its new name (Finish) or back to its old name (RollBack).
-    void carryOut(Action action);
+    // `stopRequested`, asked before each group, cancels the rest as a run's cancel does: the
+    // groups the interruption left half-way are still made whole, the others stay where they
+    // are and their rows end as Cancelled.
+    void carryOut(Action action, const std::function<bool()>& stopRequested = {});
+    bool isCancelled() const { return m_cancelled; }
     // For a journal cut off before its plan was whole (no file was renamed): deletes only the
     // journal and its record, never a file of the run.
     bool discardJournal();
@@ -124,6 +131,7 @@ private:
     QByteArray m_setAsideName;
     bool m_ownRun = false;
     bool m_journalRemoved = false;
+    bool m_cancelled = false;
 };
 
 } // namespace renaming

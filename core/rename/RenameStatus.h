@@ -33,7 +33,8 @@ enum class RenameStatus
     RunRecordFailed,
     RunTooLarge,
     UnderAnotherName,
-    Cancelled, // the run was cancelled before the row's group began
+    Cancelled,  // the run was cancelled before the row's group began
+    RunGoingOn, // another process is renaming in the folder now
 };
 
 // True for the outcomes that leave the file under its new name.

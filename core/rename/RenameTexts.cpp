@@ -40,6 +40,7 @@ constexpr const char16_t* Status[] = {
     u"Le fichier porte le nom d'un autre fichier du renommage ; achevez ou défaites le "
     u"renommage pour le mettre à sa place.",
     u"Non renommé : le renommage a été annulé avant ce fichier.",
+    u"Un renommage de ce répertoire est en cours.",
     u"Not renamed yet.",
     u"Renamed.",
     u"The name is unchanged.",
@@ -69,6 +70,7 @@ constexpr const char16_t* Status[] = {
     u"The file is under the name of another file of the run; finish or roll back the run to "
     u"place it.",
     u"Not renamed: the run was cancelled before this file.",
+    u"A rename run of this folder is going on.",
 };
 
 constexpr const char16_t* Completion[] = {
@@ -162,7 +164,7 @@ constexpr const char16_t* Recovery[] = {
 
 } // namespace
 
-constexpr int kStatuses = int(renaming::RenameStatus::Cancelled) + 1;
+constexpr int kStatuses = int(renaming::RenameStatus::RunGoingOn) + 1;
 static_assert(std::size(Status) == 2 * kStatuses);
 static_assert(std::size(Completion) == 2 * (completion::JournalKept + 1));
 static_assert(std::size(Recovery) == 2 * (recovery::PlanStillReadable + 1));
