@@ -207,7 +207,7 @@ RunHistory::Load RunHistory::load()
     return m_runs.empty() ? Load::Missing : Load::Ok;
 }
 
-bool RunHistory::isThisFolder(IdentityKind kind, quint64 inode, qint64 birthNsec) const
+bool RunHistory::isThisFolder(IdentityKind kind, quint64 inode, qint64 birthNsec)
 {
     if (kind == IdentityKind::BirthTime && m_key.kind == IdentityKind::BirthTime)
         return inode == m_key.inode && birthNsec == m_key.birthNsec;
@@ -216,7 +216,10 @@ bool RunHistory::isThisFolder(IdentityKind kind, quint64 inode, qint64 birthNsec
     if (kind != IdentityKind::Contents && m_key.kind != IdentityKind::Contents &&
         inode != m_key.inode)
         return false;
-    return filesConfirmFolder();
+    // Once told, it stays told for this object: an undo moves the very files that told it.
+    if (!m_confirmedByFiles)
+        m_confirmedByFiles = filesConfirmFolder();
+    return m_confirmedByFiles;
 }
 
 bool RunHistory::filesConfirmFolder() const
@@ -225,15 +228,17 @@ bool RunHistory::filesConfirmFolder() const
     if (!folder.isOpen())
         return false;
     const IdentityKind kind = platform::identityKind(folder);
+    // Under either of its names: an undo in progress has moved some back.
     for (auto run = m_runs.rbegin(); run != m_runs.rend(); ++run) {
         for (const RecordedFile& file : run->files) {
-            platform::FileIdentity now;
-            if (platform::fileIdentity(folder, file.back ? file.oldName : file.newName, kind,
-                                       &now) != 0)
-                continue;
-            const FileMatch match = compareFiles(file.identity, now);
-            if (match == FileMatch::Same || match == FileMatch::SameBytes)
-                return true;
+            for (const QByteArray& name : {file.newName, file.oldName}) {
+                platform::FileIdentity now;
+                if (platform::fileIdentity(folder, name, kind, &now) != 0)
+                    continue;
+                const FileMatch match = compareFiles(file.identity, now);
+                if (match == FileMatch::Same || match == FileMatch::SameBytes)
+                    return true;
+            }
         }
     }
     return false;

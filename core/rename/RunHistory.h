@@ -132,7 +132,7 @@ private:
     QByteArray encode() const;
     Damage parse(const QByteArray& bytes, bool* ours);
     Damage parseEarlier(const QByteArray& bytes, bool* ours);
-    bool isThisFolder(platform::IdentityKind kind, quint64 inode, qint64 birthNsec) const;
+    bool isThisFolder(platform::IdentityKind kind, quint64 inode, qint64 birthNsec);
     bool filesConfirmFolder() const;
 
     QByteArray m_folderPath;
@@ -142,6 +142,7 @@ private:
     QString m_earlierLoaded; // the file of the earlier format the runs came from
     std::vector<RecordedRun> m_runs;
     Damage m_damage = Damage::None;
+    bool m_confirmedByFiles = false;
 };
 
 } // namespace renaming
