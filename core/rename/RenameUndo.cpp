@@ -221,12 +221,17 @@ int RenameUndo::settle(const std::vector<RenameRequest>& requests,
         m_outcomes.push_back(outcome);
     }
     const quint64 serial = m_serial;
-    return m_history.update([serial, &back, leftAlone](RunHistory& history, RunHistory::Load) {
-        const int index = history.indexOf(serial);
-        if (index >= 0)
-            settleRun(history, index, back, leftAlone);
-        return index >= 0;
-    });
+    bool found = false;
+    const int e =
+        m_history.update([serial, &back, leftAlone, &found](RunHistory& history, RunHistory::Load) {
+            const int index = history.indexOf(serial);
+            found = index >= 0;
+            if (found)
+                settleRun(history, index, back, leftAlone);
+            return found;
+        });
+    m_run = m_history.indexOf(serial);
+    return e != 0 || found ? e : platform::errorNumber(platform::FileError::NotFound);
 }
 
 void RenameUndo::settleRun(RunHistory& history, int index, const NameSet& back, bool leftAlone)

@@ -35,10 +35,10 @@ QString damagedText(renaming::RunHistory::Damage damage)
         what = undotexts::DamageBadName;
         break;
     case Damage::TemporaryName:
-        what = undotexts::DamageTemporaryName;
+        what = undotexts::DamageTempName;
         break;
     case Damage::TooManyRuns:
-        what = undotexts::DamageTooManyRuns;
+        what = undotexts::DamageManyRuns;
         break;
     case Damage::None:
     case Damage::Unreadable:
