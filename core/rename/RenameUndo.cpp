@@ -141,8 +141,7 @@ bool RenameUndo::judge()
         const FileMatch match =
             heldError == 0 ? compareFiles(recorded.identity, now) : FileMatch::Other;
         FileIdentity before;
-        if (match == FileMatch::Same || match == FileMatch::SameBytes ||
-            match == FileMatch::SameChanged) {
+        if (isTheFile(match)) {
             file.verdict =
                 match == FileMatch::SameChanged ? Verdict::GoesBackChanged : Verdict::GoesBack;
             file.size = now.size;
