@@ -22,6 +22,10 @@ bool canUndo(const QByteArray& folderPath)
 bool undoLastRun(QWidget* parent, TOKBottomDlg1* progress, const QByteArray& folderPath)
 {
     renaming::RenameUndo undo(folderPath);
+    if (!undo.lock()) {
+        messageboxes::showWarning(parent, undotexts::entry(undotexts::UndoBusy));
+        return false;
+    }
     switch (undo.load()) {
     case RunHistory::Load::Missing:
         messageboxes::showWarning(parent, undotexts::entry(undotexts::NothingRecorded));

@@ -24,6 +24,14 @@ QString filesText(size_t count)
     return count == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(count);
 }
 
+// An undone run: how many files its undo left alone.
+QString undoneText(const RecordedRun& run)
+{
+    const size_t left = run.leftAlone();
+    return left == 0 ? QStringLiteral("undone, every file back")
+                     : QStringLiteral("undone, %1 left alone").arg(left);
+}
+
 } // namespace
 
 int history(const QByteArray& folderPath, QTextStream& out, QTextStream& err)
@@ -42,7 +50,7 @@ int history(const QByteArray& folderPath, QTextStream& out, QTextStream& err)
     for (const RecordedRun& run : history.runs()) {
         out << undoreport::runTime(run) << '\t' << filesText(run.files.size());
         if (run.state == RecordedRun::State::Undone)
-            out << " left alone by its undo";
+            out << '\t' << undoneText(run);
         out << '\n';
     }
     return 0;
@@ -54,12 +62,16 @@ int undo(const QByteArray& folderPath, QTextStream& out, QTextStream& err)
         err << renaming::statusText(renaming::RenameStatus::RunGoingOn) << '\n';
         return 1;
     }
+    renaming::RenameUndo undo(folderPath);
+    if (!undo.lock()) {
+        err << undotexts::entry(undotexts::UndoBusy) << '\n';
+        return 1;
+    }
     if (renaming::RenameRecovery::hasJournal(folderPath)) {
         err << "An interrupted rename run is waiting in this folder; settle it first with "
                "--recover.\n";
         return 1;
     }
-    renaming::RenameUndo undo(folderPath);
     switch (undo.load()) {
     case RunHistory::Load::Missing:
         err << undotexts::entry(undotexts::NothingRecorded) << '\n';
@@ -85,7 +97,11 @@ int undo(const QByteArray& folderPath, QTextStream& out, QTextStream& err)
         batchstop::runEngine(engine);
     const int settleError = undo.settle(engine.requests(), engine.results());
     int failed = 0;
+    // Every verdict but a plain "back", as the window's details list them.
     for (const renaming::UndoOutcome& outcome : undo.outcomes()) {
+        if (outcome.back && outcome.changed)
+            out << nameescape::escaped(outcome.name) << '\t'
+                << undotexts::entry(undotexts::ChangedButBack) << '\n';
         if (outcome.back)
             continue;
         ++failed;

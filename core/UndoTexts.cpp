@@ -30,6 +30,10 @@ constexpr const char16_t* Entries[] = {
     u"il nomme un fichier hors du répertoire",
     u"L'historique des renommages n'a pas pu être écrit : %1",
     u"L'historique des renommages n'a pas pu être écrit (%1) ; rien n'a été renommé.",
+    u"Ce volume ne permet pas de distinguer un fichier modifié d'un fichier remplacé.",
+    u"il nomme un fichier temporaire du programme",
+    u"il contient plus de renommages que le programme n'en garde",
+    u"Un renommage ou une annulation de ce répertoire est en cours ; rien n'a été renommé.",
     u"&Undo last rename",
     u"Undo the rename of %1? %2 file(s) get back the names they had before it.",
     u"No rename run of this folder is recorded: there is nothing to undo.",
@@ -52,6 +56,10 @@ constexpr const char16_t* Entries[] = {
     u"it names a file outside the folder",
     u"The rename history could not be written: %1",
     u"The rename history could not be written (%1), so nothing was renamed.",
+    u"This volume cannot tell an edited file from a replaced one.",
+    u"it names a temporary file of the program",
+    u"it holds more runs than the program keeps",
+    u"A rename run or an undo of this folder is going on; nothing was renamed.",
 };
 
 static_assert(std::size(Entries) == 2 * EntryCount);

@@ -28,6 +28,10 @@ enum Entry
     DamageBadName,     // a name that is not one name in the folder
     HistoryNotWritten, // "%1" the system's reason
     UndoNotStarted,    // "%1" the system's reason
+    CannotTell,        // other bytes under the name, and the volume cannot tell why
+    DamageTempName,    // a temporary name of a run
+    DamageManyRuns,    // more runs than the program keeps
+    UndoBusy,          // another process renames or undoes in the folder
     EntryCount
 };
 

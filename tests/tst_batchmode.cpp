@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <cstdio>
@@ -55,6 +56,8 @@ class TestBatchMode : public QObject
     Q_OBJECT
 
 private slots:
+    // Runs record themselves in the user's data folder: a test's own stands in for it.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void arguments_data()
     {
         QTest::addColumn<QByteArrayList>("arguments");

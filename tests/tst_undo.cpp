@@ -102,23 +102,24 @@ bool canUndo(const QByteArray& path)
     return undo.load() == RunHistory::Load::Ok;
 }
 
-// A history file as the program writes it, with its checksum, for the folder at `path`.
+// A history file as the version before wrote it, with its checksum, for the folder at `path`:
+// `runs` runs of one file each.
 QByteArray historyBytes(const QByteArray& path, const QByteArray& oldName,
-                        const QByteArray& newName)
+                        const QByteArray& newName, int runs = 1)
 {
     platform::FolderIdentity identity;
     platform::SyncedFolder(path).identity(&identity);
-    const QByteArray body = "ORVENRH1\nD " + QByteArray::number(identity.device) + ' ' +
-                            QByteArray::number(identity.inode) + "\nP " + path.toHex() +
-                            "\nR 1700000000000 0 1\nF " + oldName.toHex() + ' ' + newName.toHex() +
-                            " 1 2 3\n";
+    QByteArray body = "ORVENRH1\nD " + QByteArray::number(identity.device) + ' ' +
+                      QByteArray::number(identity.inode) + "\nP " + path.toHex() + '\n';
+    for (int i = 0; i < runs; ++i)
+        body += "R 1700000000000 0 1\nF " + oldName.toHex() + ' ' + newName.toHex() + " 1 2 3\n";
     return body + "S " + QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + '\n';
 }
 
 bool writeHistory(const QByteArray& path, const QByteArray& bytes)
 {
     QDir().mkpath(RunHistory::historyDir());
-    QFile file(RunHistory(path).filePath());
+    QFile file(RunHistory(path).earlierFilePath());
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
@@ -187,9 +188,14 @@ void TestUndo::undoRestoresEveryNameAndContent()
     QCOMPARE(outcomes.size(), size_t(pairs.size()));
     for (const renaming::UndoOutcome& outcome : outcomes)
         QVERIFY2(outcome.back && !outcome.changed, outcome.name.constData());
-    // The undo is no run of its own: nothing is left to undo, nothing redoes the run.
+    // The undo is no run of its own: nothing is left to undo, nothing redoes the run; the run
+    // stays listed as undone with nothing left alone.
     QVERIFY(!canUndo(path));
-    QVERIFY(!QFile::exists(RunHistory(path).filePath()));
+    RunHistory history(path);
+    QCOMPARE(history.load(), RunHistory::Load::Ok);
+    QCOMPARE(history.runs().size(), size_t(1));
+    QCOMPARE(history.runs()[0].state, RecordedRun::State::Undone);
+    QCOMPARE(history.runs()[0].leftAlone(), size_t(0));
 }
 
 void TestUndo::filesChangedSinceAreLeftAlone_data()
@@ -264,13 +270,11 @@ void TestUndo::filesChangedSinceAreLeftAlone()
     QCOMPARE(contents(path), expected);
     // What was left alone stays recorded, but Undo does not offer the run again.
     RunHistory history(path);
-    QCOMPARE(history.load(), back ? RunHistory::Load::Missing : RunHistory::Load::Ok);
+    QCOMPARE(history.load(), RunHistory::Load::Ok);
     QCOMPARE(history.lastUndoable(), -1);
-    if (!back) {
-        QCOMPARE(history.runs().size(), size_t(1));
-        QCOMPARE(history.runs()[0].state, RecordedRun::State::Undone);
-        QCOMPARE(history.runs()[0].files.size(), size_t(1));
-    }
+    QCOMPARE(history.runs().size(), size_t(1));
+    QCOMPARE(history.runs()[0].state, RecordedRun::State::Undone);
+    QCOMPARE(history.runs()[0].leftAlone(), size_t(back ? 0 : 1));
 }
 
 void TestUndo::fatVolumeJudgesByNameAndSize_data()
@@ -278,13 +282,13 @@ void TestUndo::fatVolumeJudgesByNameAndSize_data()
     QTest::addColumn<QByteArray>("replacement");
     QTest::addColumn<bool>("back");
     QTest::newRow("untouched/goes-back") << QByteArray() << true;
-    QTest::newRow("same-size-newcomer/taken-for-the-file")
-        << QByteArray("content of b.mp3") << true;
+    QTest::newRow("same-bytes-written-again/goes-back") << QByteArray("content of b.mp3") << true;
+    QTest::newRow("same-size-other-bytes/left-alone") << QByteArray("content of x.mp3") << false;
     QTest::newRow("other-size/left-alone") << QByteArray("a longer newcomer") << false;
 }
 
 // A FAT volume gives a file a new inode number when it is mounted again (and here one per
-// spelling): the name and the size tell the file the run left.
+// spelling): the name, the size, the time and the bytes tell the file the run left.
 void TestUndo::fatVolumeJudgesByNameAndSize()
 {
     QFETCH(QByteArray, replacement);
@@ -384,6 +388,10 @@ void TestUndo::damagedHistoryIsRefused_data()
     QTest::newRow("name-dot-dot") << QByteArray("dotdot") << int(RunHistory::Damage::BadName);
     QTest::newRow("name-with-nul") << QByteArray("nul") << int(RunHistory::Damage::BadName);
     QTest::newRow("name-over-255-bytes") << QByteArray("long") << int(RunHistory::Damage::BadName);
+    QTest::newRow("name-with-the-temporary-prefix")
+        << QByteArray("temporary") << int(RunHistory::Damage::TemporaryName);
+    QTest::newRow("more-runs-than-kept")
+        << QByteArray("many") << int(RunHistory::Damage::TooManyRuns);
     QTest::newRow("larger-than-the-limit")
         << QByteArray("huge") << int(RunHistory::Damage::TooLarge);
 }
@@ -413,9 +421,13 @@ void TestUndo::damagedHistoryIsRefused()
         bytes = historyBytes(path, QByteArray("a\0.mp3", 6), "b.mp3");
     else if (kind == "long")
         bytes = historyBytes(path, QByteArray(256, 'a'), "b.mp3");
+    else if (kind == "temporary")
+        bytes = historyBytes(path, "a.mp3", ".orven-tmp-1f-0");
+    else if (kind == "many")
+        bytes = historyBytes(path, "a.mp3", "b.mp3", RunHistory::kMaxRuns + 1);
     QVERIFY(writeHistory(path, bytes));
     if (kind == "huge")
-        QVERIFY(QFile::resize(RunHistory(path).filePath(), RunHistory::kMaxBytes + 1));
+        QVERIFY(QFile::resize(RunHistory(path).earlierFilePath(), RunHistory::kMaxBytes + 1));
 
     RenameUndo undo(path);
     QCOMPARE(undo.load(), RunHistory::Load::Damaged);

@@ -105,6 +105,11 @@ bool RenameEngine::prepare(const QByteArray& folderPath, const std::vector<Renam
                 0);
         return false;
     }
+    m_runLock = std::make_unique<RunLock>(m_folderPath);
+    if (!m_runLock->isHeld()) {
+        failAll(RenameStatus::RunGoingOn, 0);
+        return false;
+    }
 
     std::vector<RenameStatus> preset(requests.size(), RenameStatus::Pending);
     std::vector<quint64> inodes(requests.size(), 0);

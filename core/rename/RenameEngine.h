@@ -5,6 +5,7 @@
 #include "core/rename/RenameJournal.h"
 #include "core/rename/RenamePlan.h"
 #include "core/rename/RenameStatus.h"
+#include "core/rename/RunLock.h"
 
 #include <QByteArray>
 
@@ -37,8 +38,9 @@ public:
     RenameEngine(const RenameEngine&) = delete;
     RenameEngine& operator=(const RenameEngine&) = delete;
 
-    // False when the run cannot start at all (the folder cannot be read, or it holds the
-    // journal of an unfinished run); every row's result then says why. `requests` carry each
+    // False when the run cannot start at all (the folder cannot be read, it holds the journal
+    // of an unfinished run, or another process holds its run lock); every row's result then
+    // says why. `requests` carry each
     // file's name as listed, with the size and modification time the listing read.
     bool prepare(const QByteArray& folderPath, const std::vector<RenameRequest>& requests);
 
@@ -90,6 +92,8 @@ private:
 
     QByteArray m_folderPath;
     std::unique_ptr<platform::SyncedFolder> m_folder;
+    // Held until the engine goes, so the caller records the run before an undo can read it.
+    std::unique_ptr<RunLock> m_runLock;
     RenameJournal m_journal;
     std::unique_ptr<RenameGroupMover> m_mover;
     std::vector<RenameRequest> m_rows;

@@ -12,14 +12,29 @@ namespace renaming {
 
 namespace {
 
-// Where each inode of the folder is, read once when a file is missing from its name.
+using platform::FileIdentity;
+
+bool isTheFile(FileMatch match)
+{
+    return match == FileMatch::Same || match == FileMatch::SameChanged ||
+           match == FileMatch::SameBytes;
+}
+
+// Where a recorded file is now when it is no longer under its name: looked for by its inode
+// number (the folder's names read once) on a volume whose inode numbers say something.
 class InodeIndex
 {
 public:
-    explicit InodeIndex(const platform::SyncedFolder& folder) : m_folder(folder) {}
-
-    QByteArray nameOf(quint64 inode)
+    InodeIndex(const platform::SyncedFolder& folder, platform::IdentityKind kind)
+        : m_folder(folder), m_kind(kind)
     {
+    }
+
+    QByteArray nameOf(const FileIdentity& recorded)
+    {
+        if (m_kind == platform::IdentityKind::Contents ||
+            recorded.kind == platform::IdentityKind::Contents)
+            return QByteArray();
         if (!m_read) {
             m_read = true;
             std::vector<QByteArray> names;
@@ -28,12 +43,19 @@ public:
                     m_names.emplace(m_folder.inodeOf(name), name);
             }
         }
-        const auto found = m_names.find(inode);
-        return found == m_names.end() ? QByteArray() : found->second;
+        const auto found = m_names.find(recorded.inode);
+        FileIdentity now;
+        if (found == m_names.end() ||
+            platform::fileIdentity(m_folder, found->second, m_kind, &now) != 0)
+            return QByteArray();
+        const FileMatch match = compareFiles(recorded, now);
+        return match == FileMatch::Same || match == FileMatch::SameChanged ? found->second
+                                                                           : QByteArray();
     }
 
 private:
     const platform::SyncedFolder& m_folder;
+    platform::IdentityKind m_kind;
     std::unordered_map<quint64, QByteArray> m_names;
     bool m_read = false;
 };
@@ -71,6 +93,8 @@ QString verdictReason(const RenameUndo::File& file)
             .arg(renamereport::displayName(file.nameNow));
     case RenameUndo::Verdict::Replaced:
         return undotexts::entry(undotexts::Replaced);
+    case RenameUndo::Verdict::CannotTell:
+        return undotexts::entry(undotexts::CannotTell);
     default:
         return undotexts::entry(undotexts::Gone);
     }
@@ -83,10 +107,17 @@ RenameUndo::RenameUndo(const QByteArray& folderPath)
 {
 }
 
+bool RenameUndo::lock()
+{
+    m_lock = std::make_unique<RunLock>(m_folderPath);
+    return m_lock->isHeld();
+}
+
 RunHistory::Load RenameUndo::load()
 {
     const RunHistory::Load load = m_history.load();
     m_run = load == RunHistory::Load::Ok ? m_history.lastUndoable() : -1;
+    m_serial = m_run >= 0 ? run().serial : 0;
     if (load == RunHistory::Load::Ok && m_run < 0)
         return RunHistory::Load::Missing;
     return load;
@@ -98,30 +129,30 @@ bool RenameUndo::judge()
     const platform::SyncedFolder folder(m_folderPath);
     if (!folder.isOpen())
         return false;
-    const bool stableInodes = platform::exchangesWithStableInodes(folder);
-    InodeIndex index(folder);
+    const platform::IdentityKind kind = platform::identityKind(folder);
+    InodeIndex index(folder, kind);
     for (const RecordedFile& recorded : run().files) {
+        if (recorded.back)
+            continue;
         File file;
         file.recorded = recorded;
-        platform::FileStat now;
-        const bool held = folder.stat(recorded.newName, &now) == 0 && now.exists && !now.isDir;
-        const bool same =
-            held && (stableInodes ? now.inode == recorded.inode : now.size == recorded.size);
-        platform::FileStat before;
-        const bool earlierHeld = folder.stat(recorded.oldName, &before) == 0 && before.exists;
-        if (same) {
-            file.verdict = now.size == recorded.size && now.mtimeNsec == recorded.mtimeNsec
-                               ? Verdict::GoesBack
-                               : Verdict::GoesBackChanged;
+        FileIdentity now;
+        const int heldError = platform::fileIdentity(folder, recorded.newName, kind, &now);
+        const FileMatch match =
+            heldError == 0 ? compareFiles(recorded.identity, now) : FileMatch::Other;
+        FileIdentity before;
+        if (isTheFile(match)) {
+            file.verdict =
+                match == FileMatch::SameChanged ? Verdict::GoesBackChanged : Verdict::GoesBack;
             file.size = now.size;
             file.mtimeNsec = now.mtimeNsec;
-        } else if (earlierHeld && (stableInodes ? before.inode == recorded.inode
-                                                : !held && before.size == recorded.size)) {
+        } else if (platform::fileIdentity(folder, recorded.oldName, kind, &before) == 0 &&
+                   isTheFile(compareFiles(recorded.identity, before))) {
             file.verdict = Verdict::AlreadyBack;
-        } else if (held) {
-            file.verdict = Verdict::Replaced;
-        } else if (stableInodes) {
-            file.nameNow = index.nameOf(recorded.inode);
+        } else if (platform::fileErrorOf(heldError) != platform::FileError::NotFound) {
+            file.verdict = match == FileMatch::CannotTell ? Verdict::CannotTell : Verdict::Replaced;
+        } else {
+            file.nameNow = index.nameOf(recorded.identity);
             file.verdict = file.nameNow.isEmpty() ? Verdict::Gone : Verdict::RenamedSince;
         }
         m_files.push_back(file);
@@ -142,8 +173,20 @@ std::vector<RenameRequest> RenameUndo::requests() const
 
 int RenameUndo::markUndoing()
 {
-    m_history.runs()[size_t(m_run)].state = RecordedRun::State::Undoing;
-    return m_history.save();
+    const quint64 serial = m_serial;
+    bool found = false;
+    const int e = m_history.update([serial, &found](RunHistory& history, RunHistory::Load) {
+        const int index = history.indexOf(serial);
+        found = index >= 0 && history.runs()[size_t(index)].state != RecordedRun::State::Undone;
+        if (found)
+            history.runs()[size_t(index)].state = RecordedRun::State::Undoing;
+        return found;
+    });
+    m_run = m_history.indexOf(serial);
+    if (e != 0)
+        return e;
+    // Undone or dropped by another process since it was read.
+    return found ? 0 : platform::errorNumber(platform::FileError::NotFound);
 }
 
 int RenameUndo::settle(const std::vector<RenameRequest>& requests,
@@ -176,24 +219,29 @@ int RenameUndo::settle(const std::vector<RenameRequest>& requests,
             back.insert(file.recorded.newName);
         m_outcomes.push_back(outcome);
     }
-    settleRun(m_history, m_run, back, leftAlone);
-    return m_history.save();
+    const quint64 serial = m_serial;
+    bool found = false;
+    const int e =
+        m_history.update([serial, &back, leftAlone, &found](RunHistory& history, RunHistory::Load) {
+            const int index = history.indexOf(serial);
+            found = index >= 0;
+            if (found)
+                settleRun(history, index, back, leftAlone);
+            return found;
+        });
+    m_run = m_history.indexOf(serial);
+    return e != 0 || found ? e : platform::errorNumber(platform::FileError::NotFound);
 }
 
 void RenameUndo::settleRun(RunHistory& history, int index, const NameSet& back, bool leftAlone)
 {
     RecordedRun& run = history.runs()[size_t(index)];
-    std::vector<RecordedFile> kept;
-    for (const RecordedFile& file : run.files) {
-        if (back.count(file.newName) == 0)
-            kept.push_back(file);
+    for (RecordedFile& file : run.files) {
+        if (back.count(file.newName) != 0)
+            file.back = true;
     }
-    if (kept.empty()) {
-        history.runs().erase(history.runs().begin() + index);
-        return;
-    }
-    run.files = std::move(kept);
-    run.state = leftAlone ? RecordedRun::State::Undone : RecordedRun::State::Done;
+    run.state =
+        leftAlone || run.leftAlone() == 0 ? RecordedRun::State::Undone : RecordedRun::State::Done;
 }
 
 } // namespace renaming

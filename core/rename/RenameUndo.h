@@ -3,10 +3,12 @@
 #include "core/rename/RenameCheck.h"
 #include "core/rename/RenameStatus.h"
 #include "core/rename/RunHistory.h"
+#include "core/rename/RunLock.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace renaming {
@@ -20,14 +22,19 @@ struct UndoOutcome
     QString reason;       // why it was left alone
 };
 
-// Takes back the newest run recorded for a folder. judge() looks at the folder for each file
-// of the run: it goes back when the name the run gave it still holds the file the run left
-// (the same inode; on a file system whose inode numbers do not survive a remount, the same
-// size); a file renamed, removed or replaced since is left alone. The files that go back are
-// renamed by the rename engine like any run, from requests(): the engine's check refuses a
-// name that another file holds now. markUndoing() records, before the renames, that the run
-// is being undone, so that a recovery of a killed undo settles it instead of recording a new
-// run; settle() then takes the files that went back off the run.
+// Takes back the newest run recorded for a folder. lock() takes the folder's run lock first,
+// so no other run or undo of the folder goes on until this one has written its history.
+// judge() looks at the folder for each file of the run: it goes back when the name the run
+// gave it still holds the same file (told as its volume allows: inode and birth time or
+// generation, which also know a file edited in place; else inode number, size, time and a
+// fingerprint of its bytes) or a file with the same bytes; a file renamed, removed or replaced
+// since is left alone, and so is one whose bytes changed on a volume that cannot tell an
+// edited file from a replaced one. The files that go back are renamed by the rename engine
+// like any run, from requests(): the engine's check refuses a name that another file holds
+// now. markUndoing() records, before the renames, that the run is being undone, so that a
+// recovery of a killed undo settles it instead of recording a new run; settle() then marks
+// the files that went back. Both change the history under its lock, on the run as the history
+// holds it then.
 class RenameUndo
 {
 public:
@@ -39,6 +46,7 @@ public:
         RenamedSince,
         Gone,
         Replaced,
+        CannotTell, // other bytes, on a volume that cannot tell an edited file from a new one
     };
 
     struct File
@@ -52,6 +60,8 @@ public:
 
     explicit RenameUndo(const QByteArray& folderPath);
 
+    // False when another process renames or undoes in the folder now.
+    bool lock();
     RunHistory::Load load();
     RunHistory::Damage damage() const { return m_history.damage(); }
     // The run that is undone; only after load() said Ok.
@@ -70,15 +80,17 @@ public:
                const std::vector<RenameRowResult>& results);
     const std::vector<UndoOutcome>& outcomes() const { return m_outcomes; }
 
-    // Takes off run `index` the files whose recorded new names are in `back`: the run goes when
-    // none is left; the others stay, as undone when the undo left some file alone (so Undo
-    // goes on to the run before), else as a run whose rest can still be undone.
+    // Marks back the files of run `index` whose recorded new names are in `back`. The run is
+    // undone (it stays listed, and Undo goes on to the run before) when every file is back or
+    // the undo left some file alone; else the rest of it can still be undone.
     static void settleRun(RunHistory& history, int index, const NameSet& back, bool leftAlone);
 
 private:
     QByteArray m_folderPath;
     RunHistory m_history;
+    std::unique_ptr<RunLock> m_lock;
     int m_run = -1;
+    quint64 m_serial = 0;
     std::vector<File> m_files;
     std::vector<UndoOutcome> m_outcomes;
 };

@@ -1,24 +1,25 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
 #include "platform/SyncedFolder.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <vector>
 
 namespace renaming {
 
-// One file of a recorded run: the names it had before and after, and what its new name held
-// just after the run.
+// One file of a recorded run: the names it had before and after, and the file its new name
+// held just after the run.
 struct RecordedFile
 {
     QByteArray oldName;
     QByteArray newName;
-    quint64 inode = 0;
-    qint64 size = 0;
-    qint64 mtimeNsec = 0;
+    platform::FileIdentity identity; // an empty fingerprint: recorded by an earlier version
+    bool back = false;               // an undo gave it its earlier name again
 };
 
 struct RecordedRun
@@ -29,22 +30,43 @@ struct RecordedRun
         // An undo of the run was about to start: a recovery that settles the folder's journal
         // settles the undo, it records no new run.
         Undoing = 1,
-        // Undone; the files it holds are those the undo left alone.
+        // Undone; its files that are not back are those the undo left alone.
         Undone = 2,
     };
 
+    quint64 serial = 0;       // tells the run apart in its history, whatever else changed
     qint64 finishedMsecs = 0; // UTC, since 1970
     State state = State::Done;
     std::vector<RecordedFile> files;
+
+    size_t leftAlone() const;
 };
+
+// How a file found under a name compares with the one a record names.
+enum class FileMatch
+{
+    Same,        // the same file, untouched
+    SameChanged, // the same file, edited since (the volume can tell)
+    SameBytes,   // another file with the same bytes
+    CannotTell,  // other bytes, and the volume cannot tell an edited file from a replaced one
+    Other,       // another file
+};
+FileMatch compareFiles(const platform::FileIdentity& recorded, const platform::FileIdentity& now);
 
 // The rename runs of one folder, oldest first, kept in the user's data folder (never in the
 // music folder) so that a run can be taken back later, after a restart too. One file per
-// folder, named after a hash of the folder's path and holding the folder's device and inode
-// numbers: a folder moved since has no history, and another folder that took its path does
-// not get it. The file is replaced durably as a whole; read back, it is untrusted: bounded in
-// size, every name one name inside the folder, and a checksum over the whole, so a damaged
-// history is refused rather than acted on.
+// folder, named after the folder's volume and its path inside the volume (links resolved), so
+// the folder is found through a link and on a volume mounted again elsewhere. It holds the
+// folder's own identity where the volume keeps one (inode and birth time): a folder deleted
+// and made again under the same path has no history. Where the volume cannot tell, the history
+// is the folder's only when a file it records is still found there.
+//
+// Every change is read, made and written under a lock on a file beside the history, so that
+// two processes never lose each other's changes; the file is replaced durably as a whole. Read
+// back, it is untrusted: bounded in size and in runs, every name one plain name inside the
+// folder that is not a temporary name of a run, and a checksum over the whole, so a damaged
+// history is refused rather than acted on. Histories of the earlier format are read too, and
+// written again in the new one at their next change.
 class RunHistory
 {
 public:
@@ -60,19 +82,28 @@ public:
     {
         None,
         TooLarge,
-        Unreadable, // cut off, altered, or not a history at all
-        BadName,    // a name that is not one name inside the folder
+        Unreadable,    // cut off, altered, or not a history at all
+        BadName,       // a name that is not one name inside the folder
+        TemporaryName, // a name of the kind a run gives for a moment only
+        TooManyRuns,   // more runs than the program keeps
     };
 
-    // The runs a history keeps at least (undone runs go first when it grows).
+    // The runs a history keeps at least (undone runs go first when it grows), and at most.
     static constexpr int kKeptRuns = 20;
+    static constexpr int kMaxRuns = 2 * kKeptRuns;
     static constexpr qint64 kMaxBytes = qint64(64) << 20;
 
     explicit RunHistory(const QByteArray& folderPath);
 
     static QString historyDir();
+    // Why the folder's key could not be told (it cannot be opened); 0 when it could.
+    int keyError() const { return m_keyError; }
     // The file that holds the folder's history (it may not exist).
     QString filePath() const;
+    // The file whose lock a rename run or an undo of the folder holds.
+    QString runLockPath() const;
+    // Where an earlier version kept the history of the folder at this path.
+    QString earlierFilePath() const;
 
     Load load();
     Damage damage() const { return m_damage; }
@@ -81,25 +112,37 @@ public:
     const std::vector<RecordedRun>& runs() const { return m_runs; }
     // The newest run that is not undone, -1 when there is none.
     int lastUndoable() const;
+    int indexOf(quint64 serial) const;
     // Adds a run as the newest, dropping the oldest beyond what is kept.
     void add(RecordedRun run);
 
-    // Writes the history durably (removes its file when no run is left); 0 or the system's
+    // Reads the history again under its lock, lets `change` alter it (it gets how the history
+    // loaded, and returns false to leave the file as it is) and writes it: 0 or the system's
     // error, TooLarge when even the newest run alone would outgrow the limit.
-    int save();
+    int update(const std::function<bool(RunHistory&, Load)>& change);
     // Renames a damaged history beside itself so a new one can begin; 0 or the system's error.
     int setAside(QString* asidePath);
 
+    // Called by update() between reading the history and writing it, with the lock held: lets
+    // tests hold one process there while another one runs.
+    static void setUpdateHook(std::function<void()> hook);
+
 private:
-    QByteArray fileName() const;
+    int save();
     QByteArray encode() const;
-    Damage parse(const QByteArray& bytes);
+    Damage parse(const QByteArray& bytes, bool* ours);
+    Damage parseEarlier(const QByteArray& bytes, bool* ours);
+    bool isThisFolder(platform::IdentityKind kind, quint64 inode, qint64 birthNsec);
+    bool filesConfirmFolder() const;
 
     QByteArray m_folderPath;
-    platform::FolderIdentity m_identity;
-    int m_identityError = 0;
+    platform::FolderKey m_key;
+    int m_keyError = 0;
+    QByteArray m_fileName;
+    QString m_earlierLoaded; // the file of the earlier format the runs came from
     std::vector<RecordedRun> m_runs;
     Damage m_damage = Damage::None;
+    bool m_confirmedByFiles = false;
 };
 
 } // namespace renaming

@@ -34,11 +34,11 @@ RecordedRun recordedRun(const QByteArray& folderPath, const Pairs& renamed)
     RecordedRun run;
     run.finishedMsecs = QDateTime::currentMSecsSinceEpoch();
     const platform::SyncedFolder folder(folderPath);
+    const platform::IdentityKind kind = platform::identityKind(folder);
     for (const auto& [oldName, newName] : renamed) {
-        platform::FileStat st;
-        if (folder.stat(newName, &st) != 0 || !st.exists)
-            continue;
-        run.files.push_back({oldName, newName, st.inode, st.size, st.mtimeNsec});
+        renaming::RecordedFile file{oldName, newName, {}, false};
+        if (platform::fileIdentity(folder, newName, kind, &file.identity) == 0)
+            run.files.push_back(std::move(file));
     }
     return run;
 }
@@ -48,8 +48,10 @@ RecordedRun recordedRun(const QByteArray& folderPath, const Pairs& renamed)
 bool undoes(const RecordedRun& run, const Pairs& renamed)
 {
     renaming::NameMap<QByteArray> earlier;
-    for (const renaming::RecordedFile& file : run.files)
-        earlier.emplace(file.newName, file.oldName);
+    for (const renaming::RecordedFile& file : run.files) {
+        if (!file.back)
+            earlier.emplace(file.newName, file.oldName);
+    }
     for (const auto& [oldName, newName] : renamed) {
         const auto found = earlier.find(oldName);
         if (found == earlier.end() || found->second != newName)
@@ -61,33 +63,37 @@ bool undoes(const RecordedRun& run, const Pairs& renamed)
 QString record(const QByteArray& folderPath, const Pairs& renamed, bool settlesUndo)
 {
     renaming::RunHistory history(folderPath);
+    // Read before the history is locked: reading the files' bytes takes a while.
+    RecordedRun run = recordedRun(folderPath, renamed);
     QString notice;
-    if (history.load() == renaming::RunHistory::Load::Damaged) {
-        QString aside;
-        const int e = history.setAside(&aside);
-        if (e != 0)
-            return notRecorded(e);
-        notice = undotexts::entry(undotexts::HistorySetAside).arg(aside);
-    }
-    const int last = history.lastUndoable();
-    const bool undoing =
-        last >= 0 && history.runs()[size_t(last)].state == RecordedRun::State::Undoing;
-    if (undoing && settlesUndo && undoes(history.runs()[size_t(last)], renamed)) {
-        renaming::NameSet back;
-        for (const auto& pair : renamed)
-            back.insert(pair.first);
-        renaming::RenameUndo::settleRun(history, last, back, false);
-    } else {
+    int asideError = 0;
+    const int e = history.update([&](renaming::RunHistory& h, renaming::RunHistory::Load load) {
+        if (load == renaming::RunHistory::Load::Damaged) {
+            QString aside;
+            asideError = h.setAside(&aside);
+            if (asideError != 0)
+                return false;
+            notice = undotexts::entry(undotexts::HistorySetAside).arg(aside);
+        }
+        const int last = h.lastUndoable();
+        const bool undoing =
+            last >= 0 && h.runs()[size_t(last)].state == RecordedRun::State::Undoing;
+        if (undoing && settlesUndo && undoes(h.runs()[size_t(last)], renamed)) {
+            renaming::NameSet back;
+            for (const auto& pair : renamed)
+                back.insert(pair.first);
+            renaming::RenameUndo::settleRun(h, last, back, false);
+            return true;
+        }
         // An undo that never began: its run can still be undone.
         if (undoing)
-            history.runs()[size_t(last)].state = RecordedRun::State::Done;
-        RecordedRun run = recordedRun(folderPath, renamed);
+            h.runs()[size_t(last)].state = RecordedRun::State::Done;
         if (!run.files.empty())
-            history.add(std::move(run));
-        else if (!undoing)
-            return notice;
-    }
-    const int e = history.save();
+            h.add(run);
+        return undoing || !run.files.empty();
+    });
+    if (asideError != 0)
+        return notRecorded(asideError);
     return e == 0 ? notice : joined(notice, notRecorded(e));
 }
 

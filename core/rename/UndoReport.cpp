@@ -20,15 +20,30 @@ QString runTime(const renaming::RecordedRun& run)
 QString question(const renaming::RecordedRun& run)
 {
     return undotexts::entry(undotexts::Question)
-        .arg(runTime(run), QString::number(run.files.size()));
+        .arg(runTime(run), QString::number(run.leftAlone()));
 }
 
 QString damagedText(renaming::RunHistory::Damage damage)
 {
     using Damage = renaming::RunHistory::Damage;
-    const undotexts::Entry what = damage == Damage::TooLarge  ? undotexts::DamageTooLarge
-                                  : damage == Damage::BadName ? undotexts::DamageBadName
-                                                              : undotexts::DamageUnreadable;
+    undotexts::Entry what = undotexts::DamageUnreadable;
+    switch (damage) {
+    case Damage::TooLarge:
+        what = undotexts::DamageTooLarge;
+        break;
+    case Damage::BadName:
+        what = undotexts::DamageBadName;
+        break;
+    case Damage::TemporaryName:
+        what = undotexts::DamageTempName;
+        break;
+    case Damage::TooManyRuns:
+        what = undotexts::DamageManyRuns;
+        break;
+    case Damage::None:
+    case Damage::Unreadable:
+        break;
+    }
     return undotexts::entry(undotexts::HistoryDamaged).arg(undotexts::entry(what));
 }
 

@@ -25,21 +25,61 @@ bool zeroBlock(const QString& image, qint64 block, qint64 blockSize)
 } // namespace
 
 FuseVolume::FuseVolume(Kind kind, const QString& content)
-    : m_mountPoint(m_dir.filePath(QStringLiteral("volume")))
+    : m_kind(kind), m_image(m_dir.filePath(QStringLiteral("volume.img"))),
+      m_mountPoint(m_dir.filePath(QStringLiteral("volume")))
 {
-    const QString image = m_dir.filePath(QStringLiteral("volume.img"));
     if (!QFileInfo::exists(QStringLiteral("/dev/fuse"))) {
         m_skipReason = "no /dev/fuse here";
         return;
     }
     if (!m_dir.createDir(QStringLiteral("volume")))
         return;
-    const bool made = kind == Kind::Fat           ? makeFat(image)
-                      : kind == Kind::DamagedExt2 ? makeDamagedExt2(image)
-                                                  : makeReadOnlyExt2(image, content);
-    if (!made)
-        return;
-    m_mounted = true;
+    bool made = false;
+    switch (kind) {
+    case Kind::Fat:
+        made = makeFat(m_image);
+        break;
+    case Kind::Ext2:
+        m_skipReason = "no ext2 volume can be mounted here (needs root, fuse2fs and e2fsprogs)";
+        made =
+            run(QStringLiteral("mke2fs"),
+                {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ext2"),
+                 QStringLiteral("-b"), QStringLiteral("1024"), m_image, QStringLiteral("2048")}) &&
+            mount();
+        break;
+    case Kind::DamagedExt2:
+        made = makeDamagedExt2(m_image);
+        break;
+    case Kind::ReadOnlyExt2:
+        made = makeReadOnlyExt2(m_image, content);
+        break;
+    }
+    m_mounted = made;
+}
+
+bool FuseVolume::mount()
+{
+    if (m_kind == Kind::Fat)
+        return run(QStringLiteral("fusefat"),
+                   {QStringLiteral("-o"), QStringLiteral("rw+"), m_image, m_mountPoint});
+    return run(QStringLiteral("fuse2fs"),
+               {QStringLiteral("-o"),
+                m_kind == Kind::Ext2 ? QStringLiteral("rw") : QStringLiteral("ro"), m_image,
+                m_mountPoint});
+}
+
+bool FuseVolume::remountElsewhere()
+{
+    // Not lazily: the driver must have written everything before the image is mounted again.
+    if (!m_mounted || !run(QStringLiteral("umount"), {m_mountPoint}))
+        return false;
+    m_mounted = false;
+    const QString elsewhere = QStringLiteral("elsewhere-%1").arg(++m_remounts);
+    if (!m_dir.createDir(elsewhere))
+        return false;
+    m_mountPoint = m_dir.filePath(elsewhere);
+    m_mounted = mount();
+    return m_mounted;
 }
 
 FuseVolume::~FuseVolume()
@@ -53,8 +93,7 @@ bool FuseVolume::makeFat(const QString& image)
     m_skipReason = "no FAT volume can be mounted here (needs root, fusefat and dosfstools)";
     return run(QStringLiteral("mkfs.vfat"),
                {QStringLiteral("-C"), image, QStringLiteral("4096")}) &&
-           run(QStringLiteral("fusefat"),
-               {QStringLiteral("-o"), QStringLiteral("rw+"), image, m_mountPoint});
+           mount();
 }
 
 bool FuseVolume::makeDamagedExt2(const QString& image)
@@ -74,9 +113,7 @@ bool FuseVolume::makeDamagedExt2(const QString& image)
         !run(debugfs, {QStringLiteral("-R"), QStringLiteral("blocks ") + folder, image}, &blocks))
         return false;
     // The folder's one block of entries, zeroed: its record lengths become impossible.
-    return zeroBlock(image, blocks.trimmed().toLongLong(), 1024) &&
-           run(QStringLiteral("fuse2fs"),
-               {QStringLiteral("-o"), QStringLiteral("ro"), image, m_mountPoint});
+    return zeroBlock(image, blocks.trimmed().toLongLong(), 1024) && mount();
 }
 
 bool FuseVolume::makeReadOnlyExt2(const QString& image, const QString& content)
@@ -90,8 +127,7 @@ bool FuseVolume::makeReadOnlyExt2(const QString& image, const QString& content)
            // The volume holds the folder's entries alone.
            run(QStringLiteral("debugfs"), {QStringLiteral("-w"), QStringLiteral("-R"),
                                            QStringLiteral("rmdir lost+found"), image}) &&
-           run(QStringLiteral("fuse2fs"),
-               {QStringLiteral("-o"), QStringLiteral("ro"), image, m_mountPoint});
+           mount();
 }
 
 bool FuseVolume::run(const QString& program, const QStringList& arguments, QByteArray* output)

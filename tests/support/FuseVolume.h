@@ -8,9 +8,10 @@
 
 // A small file system image in a temporary folder, mounted through a user-space driver for as
 // long as the object lives, for what a folder on the machine's own disk cannot show: a FAT
-// volume (letter case ignored, an inode number per spelling), or an ext2 volume holding one
-// folder whose listing block is damaged, so reading that folder fails, or a read-only ext2 volume
-// holding a copy of a folder (which no user, root included, can write). Mounting needs root,
+// volume (letter case ignored, an inode number per spelling), an ext2 volume (inode numbers
+// given again at once, no birth time), one holding one folder whose listing block is damaged, so
+// reading that folder fails, or a read-only one holding a copy of a folder (which no user, root
+// included, can write). Mounting needs root,
 // /dev/fuse and the driver (fusefat with dosfstools, fuse2fs with e2fsprogs); without them
 // isMounted() is false and skipReason() says what was missing.
 class FuseVolume
@@ -19,6 +20,7 @@ public:
     enum class Kind
     {
         Fat,
+        Ext2,
         DamagedExt2,
         ReadOnlyExt2,
     };
@@ -33,6 +35,9 @@ public:
     const char* skipReason() const { return m_skipReason.constData(); }
     // The mount point.
     QString path() const { return m_mountPoint; }
+    // Unmounts the volume and mounts it again at another mount point, as a stick plugged in
+    // again; false when it could not be mounted again.
+    bool remountElsewhere();
     QString filePath(const QString& name) const { return m_mountPoint + u'/' + name; }
 
     // On a DamagedExt2 volume: the folder that cannot be read (it holds one track).
@@ -42,10 +47,14 @@ private:
     bool makeFat(const QString& image);
     bool makeDamagedExt2(const QString& image);
     bool makeReadOnlyExt2(const QString& image, const QString& content);
+    bool mount();
     bool run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr);
 
     TestDir m_dir;
+    Kind m_kind;
+    QString m_image;
     QString m_mountPoint;
     QByteArray m_skipReason;
+    int m_remounts = 0;
     bool m_mounted = false;
 };
