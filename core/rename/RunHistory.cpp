@@ -36,6 +36,18 @@ QByteArray checksum(const QByteArray& bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
+// The lines before the closing checksum line, when the size and the checksum are right.
+bool checkedBody(const QByteArray& bytes, QByteArray* body)
+{
+    if (bytes.size() > RunHistory::kMaxBytes || !bytes.endsWith('\n'))
+        return false;
+    const qsizetype sumAt = bytes.lastIndexOf('\n', bytes.size() - 2) + 1;
+    if (bytes.mid(sumAt) != "S " + checksum(bytes.left(sumAt)) + '\n')
+        return false;
+    *body = bytes.left(sumAt).chopped(1);
+    return true;
+}
+
 // Reads the fields of one line: its tag and a fixed number of words.
 class LineReader
 {
@@ -246,12 +258,10 @@ bool RunHistory::filesConfirmFolder() const
 
 RunHistory::Damage RunHistory::parse(const QByteArray& bytes, bool* ours)
 {
-    if (bytes.size() > kMaxBytes || !bytes.endsWith('\n'))
+    QByteArray body;
+    if (!checkedBody(bytes, &body))
         return Damage::Unreadable;
-    const qsizetype sumAt = bytes.lastIndexOf('\n', bytes.size() - 2) + 1;
-    if (bytes.mid(sumAt) != "S " + checksum(bytes.left(sumAt)) + '\n')
-        return Damage::Unreadable;
-    LineReader lines(bytes.left(sumAt).chopped(1).split('\n'));
+    LineReader lines(body.split('\n'));
     QList<QByteArray> words;
     QByteArray volume;
     QByteArray path;
@@ -305,12 +315,10 @@ RunHistory::Damage RunHistory::parse(const QByteArray& bytes, bool* ours)
 // given; each file with its inode number, size and time.
 RunHistory::Damage RunHistory::parseEarlier(const QByteArray& bytes, bool* ours)
 {
-    if (bytes.size() > kMaxBytes || !bytes.endsWith('\n'))
+    QByteArray body;
+    if (!checkedBody(bytes, &body))
         return Damage::Unreadable;
-    const qsizetype sumAt = bytes.lastIndexOf('\n', bytes.size() - 2) + 1;
-    if (bytes.mid(sumAt) != "S " + checksum(bytes.left(sumAt)) + '\n')
-        return Damage::Unreadable;
-    LineReader lines(bytes.left(sumAt).chopped(1).split('\n'));
+    LineReader lines(body.split('\n'));
     QList<QByteArray> words;
     quint64 device = 0;
     quint64 inode = 0;
