@@ -13,6 +13,7 @@
 #include "app/SpinEdit.h"
 #include "app/TrackListCommands.h"
 #include "app/TrackListModel.h"
+#include "app/UnseenWidgetGuard.h"
 #include "core/NameEscape.h"
 #include "core/Text.h"
 #include "core/TrackOptionTexts.h"
@@ -261,7 +262,8 @@ void TForm1::createCentralControls()
     connect(m_listView1->header(), &QHeaderView::sectionClicked, this,
             &TForm1::ListView1ColumnClick);
 
-    // The folder reader sits under the track list, where it is never seen.
+    // The folder reader sits under the track list, where it is never seen: it takes no keys,
+    // which would act on files nobody sees.
     m_vxFilelistView281 = new TVxFilelistView28(central);
     m_vxFilelistView281->setObjectName(QStringLiteral("VxFilelistView281"));
     m_vxFilelistView281->setGeometry(8, 143, 25, 34);
@@ -278,6 +280,7 @@ void TForm1::createCentralControls()
     m_vxFilelistView281->setDirectory(QStringLiteral("Drives"));
     m_vxFilelistView281->setDirTreeCombo(m_vxDirTreeCombo281);
     m_vxFilelistView281->lower();
+    new UnseenWidgetGuard(m_vxFilelistView281);
     m_vxDirTreeCombo281->setFileList(m_vxFilelistView281);
     m_vxDirTreeCombo281->setSelectedPath(QStringLiteral("Drives"));
     connect(m_vxDirTreeCombo281, &TVxDirTreeCombo28::PathChange, this,
@@ -314,7 +317,7 @@ void TForm1::createCentralControls()
     QWidget::setTabOrder(m_listView1, m_spinEdit1);
     QWidget::setTabOrder(m_spinEdit1, m_spinEdit2);
     QWidget::setTabOrder(m_spinEdit2, m_vxDirTreeCombo281);
-    QWidget::setTabOrder(m_vxDirTreeCombo281, m_vxFilelistView281);
+    QWidget::setTabOrder(m_vxDirTreeCombo281, m_oldNumberBox);
 }
 
 void TForm1::applyLayoutTexts()
