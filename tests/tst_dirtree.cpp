@@ -106,13 +106,27 @@ private slots:
 
     void rootNodes()
     {
+        // Test programs running beside this one mount and unmount images: the tree is built
+        // again until the volumes stay the same around the build.
+        const auto mountPoints = [](const std::vector<platform::Volume>& volumes) {
+            QStringList points;
+            for (const platform::Volume& volume : volumes)
+                points << volume.mountPoint;
+            return points;
+        };
         TVxDirTreeView tree(nullptr);
-        tree.BuildRoot();
+        std::vector<platform::Volume> volumes = platform::listVolumes();
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            const QStringList before = mountPoints(volumes);
+            tree.BuildRoot();
+            volumes = platform::listVolumes();
+            if (before == mountPoints(volumes))
+                break;
+        }
         QCOMPARE(tree.topLevelItemCount(), 1);
         const QTreeWidgetItem* computer = tree.computerNode();
         QCOMPARE(computer->text(0), platform::computerName());
         QCOMPARE(TVxDirTreeView::NodePath(computer), u"Drives"_s);
-        const std::vector<platform::Volume> volumes = platform::listVolumes();
         QCOMPARE(computer->childCount(), int(volumes.size()));
         for (int i = 0; i < computer->childCount(); ++i) {
             QCOMPARE(TVxDirTreeView::NodePath(computer->child(i)), volumes.at(i).mountPoint);

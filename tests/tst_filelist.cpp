@@ -379,7 +379,22 @@ void TestFileList::drivesView()
 {
     FileListFixture f;
     f.view.setDirectory(u"drives"_s);
-    const std::vector<platform::Volume> volumes = platform::listVolumes();
+    // Test programs running beside this one mount and unmount images: the list is read again
+    // until the volumes stay the same around the read.
+    const auto mountPoints = [](const std::vector<platform::Volume>& volumes) {
+        QStringList points;
+        for (const platform::Volume& volume : volumes)
+            points << volume.mountPoint;
+        return points;
+    };
+    std::vector<platform::Volume> volumes = platform::listVolumes();
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const QStringList before = mountPoints(volumes);
+        f.view.UpdateFileList();
+        volumes = platform::listVolumes();
+        if (before == mountPoints(volumes))
+            break;
+    }
     QCOMPARE(f.view.rowCount(), int(volumes.size()));
     QVERIFY(f.view.rowCount() > 0);
     const QStringList titles = {u"Name"_s, u"Type"_s, u"Disk Size"_s, u"Free Space"_s, u"Attr"_s};

@@ -205,6 +205,12 @@ void TestUndoIdentity::undoTakesBackOnlyTheRunsFiles()
         if (change == "replace")
             now = track('z');
         QVERIFY(writeFile(renamed, now));
+        // A new file gets its own time, which may fall in the run's second: set it apart.
+        QFile written(renamed);
+        QVERIFY(written.open(QIODevice::ReadWrite));
+        QVERIFY(written.setFileTime(QFileInfo(renamed).lastModified().addSecs(10),
+                                    QFile::FileModificationTime));
+        written.close();
         if (where == "ext2")
             QCOMPARE(inodeOf(renamed), inodeBefore); // the hard case: the number given again
     }

@@ -140,8 +140,11 @@ FileMatch compareFiles(const platform::FileIdentity& recorded, const platform::F
         return sameBytes ? FileMatch::SameBytes : FileMatch::Other;
     case IdentityKind::InodeNumber:
         // The number of a file that still exists is its own; a freed one is given again.
+        // Whatever file holds it now, one with the run's bytes may go back.
+        if (now.inode == recorded.inode && !untouched)
+            return sameBytes ? FileMatch::SameBytes : FileMatch::CannotTell;
         if (now.inode == recorded.inode)
-            return untouched ? FileMatch::Same : FileMatch::CannotTell;
+            return FileMatch::Same;
         return sameBytes ? FileMatch::SameBytes : FileMatch::Other;
     case IdentityKind::Contents:
         break;
