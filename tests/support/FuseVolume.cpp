@@ -34,9 +34,10 @@ FuseVolume::FuseVolume(Kind kind, const QString& content)
     }
     if (!m_dir.createDir(QStringLiteral("volume")))
         return;
-    const bool made = kind == Kind::Fat           ? makeFat(image)
-                      : kind == Kind::DamagedExt2 ? makeDamagedExt2(image)
-                                                  : makeReadOnlyExt2(image, content);
+    const bool made = kind == Kind::Fat            ? makeFat(image)
+                      : kind == Kind::DamagedExt2  ? makeDamagedExt2(image)
+                      : kind == Kind::ReadOnlyExt2 ? makeReadOnlyExt2(image, content)
+                                                   : makeWritableExt2(image);
     if (!made)
         return;
     m_mounted = true;
@@ -92,6 +93,17 @@ bool FuseVolume::makeReadOnlyExt2(const QString& image, const QString& content)
                                            QStringLiteral("rmdir lost+found"), image}) &&
            run(QStringLiteral("fuse2fs"),
                {QStringLiteral("-o"), QStringLiteral("ro"), image, m_mountPoint});
+}
+
+bool FuseVolume::makeWritableExt2(const QString& image)
+{
+    m_skipReason =
+        "no writable ext2 volume can be mounted here (needs root, fuse2fs and e2fsprogs)";
+    return run(QStringLiteral("mke2fs"),
+               {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ext2"),
+                QStringLiteral("-b"), QStringLiteral("1024"), image, QStringLiteral("4096")}) &&
+           run(QStringLiteral("fuse2fs"),
+               {QStringLiteral("-o"), QStringLiteral("rw"), image, m_mountPoint});
 }
 
 bool FuseVolume::run(const QString& program, const QStringList& arguments, QByteArray* output)

@@ -10,7 +10,8 @@
 // long as the object lives, for what a folder on the machine's own disk cannot show: a FAT
 // volume (letter case ignored, an inode number per spelling), or an ext2 volume holding one
 // folder whose listing block is damaged, so reading that folder fails, or a read-only ext2 volume
-// holding a copy of a folder (which no user, root included, can write). Mounting needs root,
+// holding a copy of a folder (which no user, root included, can write), or an empty writable ext2
+// volume (a volume apart from the home folder's, with a trash of its own). Mounting needs root,
 // /dev/fuse and the driver (fusefat with dosfstools, fuse2fs with e2fsprogs); without them
 // isMounted() is false and skipReason() says what was missing.
 class FuseVolume
@@ -21,6 +22,7 @@ public:
         Fat,
         DamagedExt2,
         ReadOnlyExt2,
+        WritableExt2,
     };
 
     // `content`: for ReadOnlyExt2, the folder whose files and folders the volume holds.
@@ -42,6 +44,7 @@ private:
     bool makeFat(const QString& image);
     bool makeDamagedExt2(const QString& image);
     bool makeReadOnlyExt2(const QString& image, const QString& content);
+    bool makeWritableExt2(const QString& image);
     bool run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr);
 
     TestDir m_dir;
