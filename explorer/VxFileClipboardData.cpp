@@ -8,6 +8,7 @@ namespace {
 
 const QString UriListType = QStringLiteral("text/uri-list");
 const QString GnomeFilesType = QStringLiteral("x-special/gnome-copied-files");
+const QString KdeCutType = QStringLiteral("application/x-kde-cutselection");
 
 // The path of a `file:` URL line, or empty for anything else: another scheme, a remote host,
 // a relative path, a comment line.
@@ -47,10 +48,11 @@ QByteArray fileUrl(const QByteArray& path)
     return "file://" + path.toPercentEncoding("/");
 }
 
-QMimeData* fileListData(const QList<QByteArray>& paths)
+QMimeData* fileListData(const QList<QByteArray>& paths, Transfer transfer)
 {
+    const bool cut = transfer == Transfer::Move;
     QByteArray uriList;
-    QByteArray gnome("copy");
+    QByteArray gnome(cut ? "cut" : "copy");
     for (const QByteArray& path : paths) {
         const QByteArray url = fileUrl(path);
         uriList += url + "\r\n";
@@ -59,7 +61,19 @@ QMimeData* fileListData(const QList<QByteArray>& paths)
     auto* data = new QMimeData;
     data->setData(UriListType, uriList);
     data->setData(GnomeFilesType, gnome);
+    if (cut)
+        data->setData(KdeCutType, "1");
     return data;
+}
+
+Transfer transferOf(const QMimeData* data)
+{
+    if (!data)
+        return Transfer::Copy;
+    const QByteArray gnome = data->data(GnomeFilesType);
+    const bool gnomeCut = gnome.left(gnome.indexOf('\n')).trimmed() == "cut";
+    const bool kdeCut = data->data(KdeCutType).trimmed() == "1";
+    return gnomeCut || kdeCut ? Transfer::Move : Transfer::Copy;
 }
 
 QList<QByteArray> localFiles(const QMimeData* data)

@@ -5,13 +5,25 @@
 
 class QMimeData;
 
-// Files on the clipboard the way file managers exchange them: a `text/uri-list` of file URLs
-// and `x-special/gnome-copied-files` marked "copy". Nothing marks a cut, so another program
-// pastes a cut as a copy. Paths are the file system's bytes, kept byte for byte in the URLs.
+// Files on the clipboard the way file managers exchange them: a `text/uri-list` of file URLs,
+// `x-special/gnome-copied-files` whose first line says "copy" or "cut", and for a cut
+// `application/x-kde-cutselection` "1", so a file manager pasting a cut moves the files. Paths
+// are the file system's bytes, kept byte for byte in the URLs.
 namespace vxclipboard {
 
-// Clipboard data naming `paths` (absolute); the caller owns it.
-QMimeData* fileListData(const QList<QByteArray>& paths);
+// What a paste of the files does.
+enum class Transfer
+{
+    Copy,
+    Move, // a cut: the files leave where they were
+};
+
+// Clipboard data naming `paths` (absolute) for `transfer`; the caller owns it.
+QMimeData* fileListData(const QList<QByteArray>& paths, Transfer transfer);
+
+// What the program that put `data` on the clipboard asked a paste to do: a move when either
+// cut mark is there (GNOME-style or KDE-style), else a copy.
+Transfer transferOf(const QMimeData* data);
 
 // The local files a clipboard or drop names, in order; URLs of other schemes or hosts and
 // relative paths are skipped. Empty when `data` names none.

@@ -31,8 +31,19 @@ namespace {
 constexpr int ShowNormal = 5;
 constexpr qint64 MaxClipboardTextBytes = 16 * 1024 * 1024;
 
-// Shared by every file list: a cut in one list and a paste in another moves the files.
-platform::FileOperationKind pendingOperation = platform::FileOperationKind::Copy;
+// The files of the last cut or copy, shared by every file list as the clipboard is: a cut in
+// one list and a paste in another moves them, once.
+struct PendingFiles
+{
+    QList<QByteArray> paths;
+    vxclipboard::Transfer transfer = vxclipboard::Transfer::Copy;
+};
+
+PendingFiles& pending()
+{
+    static PendingFiles files;
+    return files;
+}
 
 QString folderOf(const QString& path)
 {
@@ -160,15 +171,22 @@ void VxFileListOperations::Copy()
 
 void VxFileListOperations::putOnClipboard(bool move)
 {
-    m_pending = takeSelectedPaths();
-    pendingOperation = move ? platform::FileOperationKind::Move : platform::FileOperationKind::Copy;
-    if (!m_pending.isEmpty())
-        QGuiApplication::clipboard()->setMimeData(vxclipboard::fileListData(m_pending));
+    PendingFiles& files = pending();
+    files.paths = takeSelectedPaths();
+    files.transfer = move ? vxclipboard::Transfer::Move : vxclipboard::Transfer::Copy;
+    if (!files.paths.isEmpty())
+        QGuiApplication::clipboard()->setMimeData(
+            vxclipboard::fileListData(files.paths, files.transfer));
+}
+
+const QList<QByteArray>& VxFileListOperations::pendingFiles() const
+{
+    return pending().paths;
 }
 
 bool VxFileListOperations::canPaste() const
 {
-    return !m_pending.isEmpty() ||
+    return !pending().paths.isEmpty() ||
            !vxclipboard::localFiles(QGuiApplication::clipboard()->mimeData()).isEmpty();
 }
 
@@ -177,17 +195,35 @@ void VxFileListOperations::Paste()
     const WaitCursor wait;
     if (!inFolderView())
         return;
-    if (m_pending.isEmpty())
-        m_pending = vxclipboard::localFiles(QGuiApplication::clipboard()->mimeData());
-    if (m_pending.isEmpty()) {
+    // What is on the clipboard now, whoever put it there and however it marks a cut; the
+    // pending files where the clipboard names none.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    PendingFiles files{vxclipboard::localFiles(clipboard->mimeData()),
+                       vxclipboard::transferOf(clipboard->mimeData())};
+    if (files.paths.isEmpty())
+        files = pending();
+    if (files.paths.isEmpty()) {
         showMessage(false, VxText(m_list->Language(), VxKey::NoFileSelected));
         return;
     }
+    // A cut is pasted once: the clipboard would name files that are gone.
+    if (transferHere(files.paths, files.transfer) && files.transfer == vxclipboard::Transfer::Move)
+        clipboard->clear();
+    pending() = PendingFiles();
+}
+
+bool VxFileListOperations::transferHere(const QList<QByteArray>& paths,
+                                        vxclipboard::Transfer transfer)
+{
     const QString folder = m_list->Directory();
-    RunShellFileOperation(int(pendingOperation), m_pending, targetsIn(folder, m_pending));
+    // A move removes each source only once its copy is whole and synced.
+    const bool done = RunShellFileOperation(int(transfer == vxclipboard::Transfer::Move
+                                                    ? platform::FileOperationKind::Move
+                                                    : platform::FileOperationKind::Copy),
+                                            paths, targetsIn(folder, paths));
     m_list->UpdateFileList();
-    m_pending.clear();
     m_list->ShowInDirTreeCombo(folder, true);
+    return done;
 }
 
 void VxFileListOperations::Delete()
@@ -195,13 +231,12 @@ void VxFileListOperations::Delete()
     const WaitCursor wait;
     if (!inFolderView())
         return;
-    m_pending.clear();
+    pending() = PendingFiles();
     const QList<QByteArray> sources = takeSelectedPaths();
     if (sources.isEmpty())
         return;
     RunShellFileOperation(int(platform::FileOperationKind::Delete), sources, {});
     m_list->UpdateFileList();
-    m_pending.clear();
     m_list->ShowInDirTreeCombo(m_list->Directory(), true);
 }
 
@@ -237,12 +272,11 @@ void VxFileListOperations::Properties()
         ShowShellProperties(path);
 }
 
-void VxFileListOperations::copyInto(const QString& folder)
+void VxFileListOperations::copyInto(const QString& folder, const QList<QByteArray>& paths)
 {
-    if (!m_pending.isEmpty())
-        RunShellFileOperation(int(platform::FileOperationKind::Copy), m_pending,
-                              targetsIn(folder, m_pending));
-    m_pending.clear();
+    if (!paths.isEmpty())
+        RunShellFileOperation(int(platform::FileOperationKind::Copy), paths,
+                              targetsIn(folder, paths));
 }
 
 void VxFileListOperations::SendToFolder(const QString& folder)
@@ -250,8 +284,7 @@ void VxFileListOperations::SendToFolder(const QString& folder)
     if (!inFolderView() || folder.isEmpty())
         return;
     const WaitCursor wait;
-    m_pending = takeSelectedPaths();
-    copyInto(folder);
+    copyInto(folder, takeSelectedPaths());
 }
 
 void VxFileListOperations::SendToRemovableDrive(const QString& path)
@@ -360,7 +393,6 @@ void VxFileListOperations::DropFiles(const QList<QByteArray>& paths)
 {
     if (!inFolderView() || paths.isEmpty())
         return;
-    m_pending = paths;
-    pendingOperation = platform::FileOperationKind::Copy;
-    Paste();
+    const WaitCursor wait;
+    transferHere(paths, vxclipboard::Transfer::Copy);
 }

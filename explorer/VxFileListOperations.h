@@ -1,5 +1,7 @@
 #pragma once
 
+#include "explorer/VxFileClipboardData.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -11,10 +13,12 @@ class TVxFilelistView28;
 // delete to the trash, new folder, properties and the send-to family. The keys and the
 // context menu of the list call them; files dropped on the list's window reach the paste.
 //
-// Cut and copy fill the pending file list and put the files on the clipboard; paste works
-// through the pending list, or through the files on the clipboard when it is empty. Whether a
-// paste copies or moves is one setting shared by every file list. Copies and moves go through
-// the platform's engine, which asks before replacing and never leaves a partial file.
+// Cut and copy put the files on the clipboard, marked so that any file manager moves what was
+// cut, and keep them as the pending files that every file list shares. Paste works through the
+// files on the clipboard, whoever put them there, moving them when they were cut (and then
+// clearing the clipboard, as they are gone), or through the pending files when the clipboard
+// names none. Copies and moves go through the platform's engine, which asks before replacing
+// and never leaves a partial file.
 class VxFileListOperations : public QObject
 {
     Q_OBJECT
@@ -48,8 +52,8 @@ public:
     // clipboard.
     bool canPaste() const;
 
-    // The files the next paste works through, in order.
-    const QList<QByteArray>& pendingFiles() const { return m_pending; }
+    // The files of the last cut or copy not yet pasted, in order.
+    const QList<QByteArray>& pendingFiles() const;
 
 private:
     // The selected rows' paths in row order; a selected parent row is deselected first.
@@ -57,9 +61,11 @@ private:
     QString selectedPath() const;
     bool inFolderView() const;
     void putOnClipboard(bool move);
-    void copyInto(const QString& folder);
+    void copyInto(const QString& folder, const QList<QByteArray>& paths);
+    // Copies or moves `paths` into the folder the list shows, then reads it again. True when
+    // every file arrived.
+    bool transferHere(const QList<QByteArray>& paths, vxclipboard::Transfer transfer);
     void showMessage(bool error, const QString& text) const;
 
     TVxFilelistView28* m_list;
-    QList<QByteArray> m_pending;
 };

@@ -21,7 +21,8 @@ int renameat2NoReplace(int fromDirFd, const char* from, int toDirFd, const char*
 
 // For file systems that refuse RENAME_NOREPLACE (some FUSE and NFS): the target is reserved
 // with an exclusive create, so a file that exists is never touched, and the rename then
-// replaces only our own empty placeholder.
+// replaces only our own empty placeholder: an empty file, or for a folder an empty folder
+// (a rename puts a folder only in the place of an empty folder).
 int renameOntoPlaceholder(int fromDirFd, const char* from, int toDirFd, const char* to,
                           const PlaceholderGuard& guard)
 {
@@ -33,14 +34,23 @@ int renameOntoPlaceholder(int fromDirFd, const char* from, int toDirFd, const ch
         if (e != 0)
             return e;
     }
-    const int fd = openat(toDirFd, to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return errno;
+    const bool folder = S_ISDIR(source.st_mode);
+    const int removeFlags = folder ? AT_REMOVEDIR : 0;
     struct stat placeholder;
-    const int statError = fstat(fd, &placeholder) == 0 ? 0 : errno;
-    close(fd);
+    int statError = 0;
+    if (folder) {
+        if (mkdirat(toDirFd, to, 0700) != 0)
+            return errno;
+        statError = fstatat(toDirFd, to, &placeholder, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+    } else {
+        const int fd = openat(toDirFd, to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return errno;
+        statError = fstat(fd, &placeholder) == 0 ? 0 : errno;
+        close(fd);
+    }
     if (statError != 0) {
-        unlinkat(toDirFd, to, 0);
+        unlinkat(toDirFd, to, removeFlags);
         return statError;
     }
     // Narrow the window in which someone could have swapped the placeholder for a real file.
@@ -50,7 +60,7 @@ int renameOntoPlaceholder(int fromDirFd, const char* from, int toDirFd, const ch
         return EEXIST;
     if (renameat(fromDirFd, from, toDirFd, to) != 0) {
         const int e = errno;
-        unlinkat(toDirFd, to, 0);
+        unlinkat(toDirFd, to, removeFlags);
         return e;
     }
     return 0;

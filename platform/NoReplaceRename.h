@@ -22,8 +22,8 @@ int renameNoReplaceAt2(int fromDirFd, const QByteArray& from, int toDirFd, const
 
 // Called before a placeholder is created under the target name (file systems that refuse the
 // no-replace flag), so a caller can record it durably first: a crash between the placeholder
-// and the rename then leaves an empty file its recovery knows to be its own. A non-zero return
-// stops the rename with that error before anything is created.
+// and the rename then leaves an empty file (an empty folder for a folder) its recovery knows
+// to be its own. A non-zero return stops the rename with that error before anything is created.
 using PlaceholderGuard = std::function<int()>;
 
 // As renameNoReplaceAt, calling `guard` (when set) before a placeholder is made.

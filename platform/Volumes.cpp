@@ -54,6 +54,19 @@ bool isPrefixFolder(const QByteArray& folder, const QByteArray& path)
     return path.startsWith(folder) && (path.size() == folder.size() || path[folder.size()] == '/');
 }
 
+// The mount that holds `target` (a normalized path): the longest mount point that is a prefix of
+// it. Later entries are mounted on top of earlier ones, so ties go to the later entry.
+const MountEntry* holdingMount(const std::vector<MountEntry>& mounts, const QByteArray& target)
+{
+    const MountEntry* best = nullptr;
+    for (const MountEntry& entry : mounts) {
+        if (isPrefixFolder(entry.mountPoint, target) &&
+            (!best || entry.mountPoint.size() >= best->mountPoint.size()))
+            best = &entry;
+    }
+    return best;
+}
+
 bool readStatvfs(const QString& path, struct statvfs& st)
 {
     const QByteArray bytes = encodePath(path);
@@ -69,21 +82,21 @@ std::vector<Volume> listVolumes()
 
 Volume volumeOf(const QString& path)
 {
-    const QByteArray target = normalizedPath(path);
     const std::vector<MountEntry> mounts = parseMountInfo(readMountInfo());
-    const MountEntry* best = nullptr;
-    // Later entries are mounted on top of earlier ones, so ties go to the later entry.
-    for (const MountEntry& entry : mounts) {
-        if (isPrefixFolder(entry.mountPoint, target) &&
-            (!best || entry.mountPoint.size() >= best->mountPoint.size()))
-            best = &entry;
-    }
-    if (!best) {
+    const MountEntry* mount = holdingMount(mounts, normalizedPath(path));
+    if (!mount) {
         Volume volume;
         volume.type = DriveType::NoRoot;
         return volume;
     }
-    return volumeFromMount(*best, SystemFolders());
+    return volumeFromMount(*mount, SystemFolders());
+}
+
+QByteArray mountPointOf(const QByteArray& path)
+{
+    const std::vector<MountEntry> mounts = parseMountInfo(readMountInfo());
+    const MountEntry* mount = holdingMount(mounts, path);
+    return mount ? mount->mountPoint : QByteArray();
 }
 
 qint64 volumeTotalBytes(const QString& path)

@@ -35,6 +35,10 @@ std::vector<Volume> listVolumes();
 // The volume that holds `path` (the longest mount point that is a prefix of it).
 Volume volumeOf(const QString& path);
 
+// The mount point of the mount that holds `path`, an absolute path of file system bytes with its
+// links resolved; empty when the mount table cannot be read.
+QByteArray mountPointOf(const QByteArray& path);
+
 // Capacity and free space for the calling user, in bytes; -1 when the volume cannot be read.
 qint64 volumeTotalBytes(const QString& path);
 qint64 volumeFreeBytes(const QString& path);

@@ -1,3 +1,4 @@
+#include "explorer/VxFileClipboardData.h"
 #include "explorer/VxFileListOperations.h"
 #include "explorer/VxFilelistView28.h"
 #include "explorer/VxFilelistView28PopUp.h"
@@ -213,12 +214,16 @@ private slots:
         source.select({u"one two.mp3"_s, u"b.mp3"_s});
         source.item(command)->trigger();
 
-        // Both marked "copy": another program pastes a cut as a copy.
+        // Marked the way file managers read a cut: GNOME-style on the first line, KDE-style
+        // apart; a copy carries no KDE mark.
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         const QByteArray base = QUrl::fromLocalFile(from.path()).toEncoded();
         QCOMPARE(data->data(u"text/uri-list"_s), base + "/b.mp3\r\n" + base + "/one%20two.mp3\r\n");
         QCOMPARE(data->data(u"x-special/gnome-copied-files"_s),
-                 "copy\n" + base + "/b.mp3\n" + base + "/one%20two.mp3");
+                 (sourcesStay ? "copy\n" : "cut\n") + base + "/b.mp3\n" + base + "/one%20two.mp3");
+        QCOMPARE(data->hasFormat(u"application/x-kde-cutselection"_s), !sourcesStay);
+        if (!sourcesStay)
+            QCOMPARE(data->data(u"application/x-kde-cutselection"_s), QByteArray("1"));
 
         ListWindow target(to.path());
         target.item(u"ItemOpPaste"_s)->trigger();
@@ -228,9 +233,62 @@ private slots:
         QCOMPARE(from.exists(u"one two.mp3"_s), sourcesStay);
         QCOMPARE(from.exists(u"b.mp3"_s), sourcesStay);
         QVERIFY(from.exists(u"c.mp3"_s));
-        // The folder is read again and the pending list emptied.
+        // The folder is read again and the pending list emptied; a cut is pasted once.
         QVERIFY(target.rowOf(u"b.mp3"_s) >= 0);
         QVERIFY(target.list->operations().pendingFiles().isEmpty());
+        QVERIFY(source.list->operations().pendingFiles().isEmpty());
+        QCOMPARE(target.list->operations().canPaste(), sourcesStay);
+    }
+
+    // What GNOME-style and KDE-style file managers put on the clipboard, byte for byte, pasted
+    // here: a cut moves the files and empties the clipboard, a copy leaves both.
+    void pastesOtherProgramsCutAndCopy_data()
+    {
+        QTest::addColumn<QString>("gnome");
+        QTest::addColumn<QString>("uriList");
+        QTest::addColumn<QByteArray>("kdeMark");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("gnome-style/cut") << u"cut\n%1\n%2"_s << QString() << QByteArray() << true;
+        QTest::newRow("gnome-style/cut-and-uri-list")
+            << u"cut\n%1\n%2\n"_s << u"%1\r\n%2\r\n"_s << QByteArray() << true;
+        QTest::newRow("gnome-style/copy")
+            << u"copy\n%1\n%2"_s << QString() << QByteArray() << false;
+        QTest::newRow("kde-style/cut") << QString() << u"%1\r\n%2\r\n"_s << QByteArray("1") << true;
+        QTest::newRow("kde-style/copy") << QString() << u"%1\r\n%2\r\n"_s << QByteArray() << false;
+    }
+
+    void pastesOtherProgramsCutAndCopy()
+    {
+        QFETCH(QString, gnome);
+        QFETCH(QString, uriList);
+        QFETCH(QByteArray, kdeMark);
+        QFETCH(bool, moves);
+        TestDir from;
+        TestDir to;
+        QVERIFY(from.createFile(u"caf\u00e9 song.mp3"_s, "first"));
+        QVERIFY(from.createFile(u"b.mp3"_s, "second"));
+        const QString base = QString::fromLatin1(QUrl::fromLocalFile(from.path()).toEncoded());
+        const auto fill = [&](const QString& format) {
+            return format.arg(base + u"/caf%C3%A9%20song.mp3"_s, base + u"/b.mp3"_s).toUtf8();
+        };
+        auto* data = new QMimeData;
+        if (!gnome.isEmpty())
+            data->setData(u"x-special/gnome-copied-files"_s, fill(gnome));
+        if (!uriList.isEmpty())
+            data->setData(u"text/uri-list"_s, fill(uriList));
+        if (!kdeMark.isEmpty())
+            data->setData(u"application/x-kde-cutselection"_s, kdeMark);
+        QGuiApplication::clipboard()->setMimeData(data);
+
+        ListWindow target(to.path());
+        QVERIFY(target.item(u"ItemOpPaste"_s));
+        target.item(u"ItemOpPaste"_s)->trigger();
+        QCOMPARE(to.read(u"caf\u00e9 song.mp3"_s), QByteArray("first"));
+        QCOMPARE(to.read(u"b.mp3"_s), QByteArray("second"));
+        QCOMPARE(from.exists(u"caf\u00e9 song.mp3"_s), !moves);
+        QCOMPARE(from.exists(u"b.mp3"_s), !moves);
+        QCOMPARE(vxclipboard::localFiles(QGuiApplication::clipboard()->mimeData()).isEmpty(),
+                 moves);
     }
 
     void pasteOntoExistingNameAsks_data()

@@ -38,12 +38,59 @@ private slots:
     {
         QFETCH(QList<QByteArray>, paths);
         QFETCH(QByteArray, uriList);
-        const std::unique_ptr<QMimeData> data(vxclipboard::fileListData(paths));
-        QCOMPARE(data->data(u"text/uri-list"_s), uriList);
-        // Other programs read a paste of a cut as a copy: nothing marks it.
-        const QByteArray gnome = data->data(u"x-special/gnome-copied-files"_s);
-        QCOMPARE(gnome, "copy\n" + uriList.trimmed().replace("\r\n", "\n"));
-        QCOMPARE(vxclipboard::localFiles(data.get()), paths);
+        for (const auto transfer : {vxclipboard::Transfer::Copy, vxclipboard::Transfer::Move}) {
+            const bool cut = transfer == vxclipboard::Transfer::Move;
+            const std::unique_ptr<QMimeData> data(vxclipboard::fileListData(paths, transfer));
+            QCOMPARE(data->data(u"text/uri-list"_s), uriList);
+            // GNOME-style file managers read the first line, KDE-style ones their own mark.
+            const QByteArray gnome = data->data(u"x-special/gnome-copied-files"_s);
+            QCOMPARE(gnome, (cut ? "cut\n" : "copy\n") + uriList.trimmed().replace("\r\n", "\n"));
+            QCOMPARE(data->hasFormat(u"application/x-kde-cutselection"_s), cut);
+            if (cut)
+                QCOMPARE(data->data(u"application/x-kde-cutselection"_s), QByteArray("1"));
+            QCOMPARE(vxclipboard::localFiles(data.get()), paths);
+            QCOMPARE(vxclipboard::transferOf(data.get()), transfer);
+        }
+    }
+
+    // The clipboard contents file managers write, byte for byte, and whether each is a cut.
+    void readsOtherProgramsCutMarks_data()
+    {
+        QTest::addColumn<QByteArray>("uriList");
+        QTest::addColumn<QByteArray>("gnome");
+        QTest::addColumn<QByteArray>("kde");
+        QTest::addColumn<bool>("cut");
+        const QByteArray urls = "file:///m/a%20b.mp3\nfile:///m/c.mp3";
+        const QByteArray uriList = "file:///m/a%20b.mp3\r\nfile:///m/c.mp3\r\n";
+        QTest::newRow("gnome-style/cut") << QByteArray() << "cut\n" + urls << QByteArray() << true;
+        QTest::newRow("gnome-style/cut-final-newline") << QByteArray() << "cut\n" + urls + '\n'
+                                                       << QByteArray() << true;
+        QTest::newRow("gnome-style/cut-with-uri-list")
+            << uriList << "cut\n" + urls << QByteArray() << true;
+        QTest::newRow("gnome-style/copy") << uriList << "copy\n" + urls << QByteArray() << false;
+        QTest::newRow("gnome-style/cut-as-a-file-name")
+            << QByteArray() << "file:///m/cut\n" + urls << QByteArray() << false;
+        QTest::newRow("kde-style/cut") << uriList << QByteArray() << QByteArray("1") << true;
+        QTest::newRow("kde-style/copy") << uriList << QByteArray() << QByteArray() << false;
+        QTest::newRow("kde-style/mark-0") << uriList << QByteArray() << QByteArray("0") << false;
+    }
+
+    void readsOtherProgramsCutMarks()
+    {
+        QFETCH(QByteArray, uriList);
+        QFETCH(QByteArray, gnome);
+        QFETCH(QByteArray, kde);
+        QFETCH(bool, cut);
+        QMimeData data;
+        if (!uriList.isEmpty())
+            data.setData(u"text/uri-list"_s, uriList);
+        if (!gnome.isEmpty())
+            data.setData(u"x-special/gnome-copied-files"_s, gnome);
+        if (!kde.isEmpty())
+            data.setData(u"application/x-kde-cutselection"_s, kde);
+        QCOMPARE(vxclipboard::transferOf(&data),
+                 cut ? vxclipboard::Transfer::Move : vxclipboard::Transfer::Copy);
+        QCOMPARE(vxclipboard::localFiles(&data), (QList<QByteArray>{"/m/a b.mp3", "/m/c.mp3"}));
     }
 
     void readsOtherProgramsFileLists_data()

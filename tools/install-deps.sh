@@ -10,6 +10,7 @@ packages=(
     qt6-translations-l10n
     poppler-utils strace
     fuse3 fusefat fuse2fs dosfstools
+    libglib2.0-bin gvfs gvfs-daemons dbus trash-cli
     librsvg2-bin desktop-file-utils appstream man-db
     locales
 )
