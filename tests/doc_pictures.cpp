@@ -186,47 +186,53 @@ private slots:
         for (const auto& [language, file] :
              {std::pair(lnEnglish, QStringLiteral("/replace-question-en.png")),
               std::pair(lnFrench, QStringLiteral("/replace-question-fr.png"))}) {
-            ListLanguage = language;
             TestDir from;
             TestDir to;
             // Long enough to copy that the progress window shows before the question.
-            QVERIFY(from.createFile(QStringLiteral("01 Overture.mp3"), QByteArray(600 << 20, 'x')));
-            QVERIFY(from.createFile(QStringLiteral("02 Harbour Lights.mp3"), "new"));
-            QVERIFY(to.createFile(QStringLiteral("02 Harbour Lights.mp3"), "old"));
+            QList<QUrl> urls;
+            for (const QString& name :
+                 {QStringLiteral("01 Overture.mp3"), QStringLiteral("02 Morning Light.mp3"),
+                  QStringLiteral("03 Northern Road.mp3")}) {
+                QVERIFY(from.createFile(name, QByteArray(600 << 20, 'x')));
+                urls.append(QUrl::fromLocalFile(from.filePath(name)));
+            }
+            urls.append(
+                QUrl::fromLocalFile(from.filePath(QStringLiteral("04 Harbour Lights.mp3"))));
+            QVERIFY(from.createFile(QStringLiteral("04 Harbour Lights.mp3"), "new"));
+            QVERIFY(to.createFile(QStringLiteral("04 Harbour Lights.mp3"), "old"));
             QWidget window;
             window.setWindowTitle(QStringLiteral("Album"));
             window.setGeometry(40, 60, 560, 320);
             auto* list = new TVxFilelistView28(&window);
             (new QVBoxLayout(&window))->addWidget(list);
+            list->setLanguage(language);
             list->setParentDirEnabled(false);
             list->setDirectory(to.path());
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             auto* data = new QMimeData;
-            data->setUrls(
-                {QUrl::fromLocalFile(from.filePath(QStringLiteral("01 Overture.mp3"))),
-                 QUrl::fromLocalFile(from.filePath(QStringLiteral("02 Harbour Lights.mp3")))});
+            data->setUrls(urls);
             QGuiApplication::clipboard()->setMimeData(data);
+            // Watches from inside the paste: notes the progress window, and once the question
+            // is up and active, pictures the screen and answers No.
             bool progressSeen = false;
+            bool saved = false;
             QTimer watch;
             connect(&watch, &QTimer::timeout, [&] {
                 for (QWidget* top : QApplication::topLevelWidgets())
                     progressSeen |= qobject_cast<QProgressDialog*>(top) && top->isVisible();
-            });
-            watch.start(20);
-            bool saved = false;
-            QTimer::singleShot(0, [&] {
-                QMessageBox* box = nullptr;
-                QTRY_VERIFY_WITH_TIMEOUT(
-                    (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())), 20000);
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box || box->objectName() != QStringLiteral("ConfirmReplace"))
+                    return;
+                watch.stop();
                 saved = composed(window, box).save(m_folder + file);
                 box->button(QMessageBox::No)->click();
             });
+            watch.start(20);
             list->operations().Paste();
             QVERIFY(saved);
             QVERIFY(progressSeen);
         }
-        ListLanguage = lnEnglish;
     }
 
 private:
