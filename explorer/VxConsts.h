@@ -143,10 +143,12 @@ enum class VxKey : int
     PropSizeBytes,
     PropFolderCounts,
     FolderUnreadable,
+    OpChangedMeanwhile,
+    PropCounting,
 };
 
 // The last key that has a text.
-inline constexpr VxKey VxLastKey = VxKey::FolderUnreadable;
+inline constexpr VxKey VxLastKey = VxKey::PropCounting;
 
 // The text of a key in a language; empty for lnSysDefault.
 QString VxText(TLanguage language, VxKey key);

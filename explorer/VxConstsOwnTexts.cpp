@@ -44,6 +44,8 @@ OwnTextSet EnglishOwnTexts = {
     "%1 (%2 bytes)",                             // PropSizeBytes
     ", %1 files, %2 folders",                    // PropFolderCounts
     "The folder \"%1\" cannot be read: %2",      // FolderUnreadable
+    "It was replaced while it was being moved.", // OpChangedMeanwhile
+    "Counting...",                               // PropCounting
 };
 
 OwnTextSet FrenchOwnTexts = {
@@ -89,6 +91,8 @@ OwnTextSet FrenchOwnTexts = {
     "%1 (%2 octets)",                                            // PropSizeBytes
     ", %1 fichiers, %2 dossiers",                                // PropFolderCounts
     "Impossible de lire le dossier \"%1\" : %2",                 // FolderUnreadable
+    "Il a été remplacé pendant son déplacement.",                // OpChangedMeanwhile
+    "Calcul en cours...",                                        // PropCounting
 };
 
 } // namespace vxconsts

@@ -17,6 +17,7 @@ platform::FileOperationTexts VxFileOperationTexts(TLanguage language)
     texts.fileExists = text(VxKey::OpFileExists);
     texts.folderExists = text(VxKey::OpFolderExists);
     texts.unsupportedKind = text(VxKey::OpUnsupportedKind);
+    texts.changedMeanwhile = text(VxKey::OpChangedMeanwhile);
     texts.confirmDeleteTitle = text(VxKey::OpConfirmDeleteTitle);
     texts.deleteForGood = text(VxKey::OpDeleteForGood);
     texts.confirmDeleteOne = text(VxKey::OpConfirmDeleteOne);
@@ -45,6 +46,7 @@ platform::PropertiesTexts VxPropertiesTexts(TLanguage language)
         return texts;
     const auto text = [language](VxKey key) { return VxText(language, key); };
     texts.title = text(VxKey::PropTitle);
+    texts.counting = text(VxKey::PropCounting);
     texts.name = text(VxKey::PropName);
     texts.type = text(VxKey::PropType);
     texts.location = text(VxKey::PropLocation);

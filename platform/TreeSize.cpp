@@ -11,7 +11,7 @@ namespace platform {
 
 namespace {
 
-void addFolder(int dirFd, TreeTotals& totals)
+void addFolder(int dirFd, TreeTotals& totals, const std::atomic<bool>* stop)
 {
     DIR* stream = ::fdopendir(dirFd);
     if (!stream) {
@@ -19,6 +19,8 @@ void addFolder(int dirFd, TreeTotals& totals)
         return;
     }
     while (const dirent* e = ::readdir(stream)) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            break;
         if (isDotEntry(e->d_name))
             continue;
         struct stat st;
@@ -29,7 +31,7 @@ void addFolder(int dirFd, TreeTotals& totals)
             const int child = ::openat(::dirfd(stream), e->d_name,
                                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (child >= 0)
-                addFolder(child, totals);
+                addFolder(child, totals, stop);
         } else {
             ++totals.files;
             if (S_ISREG(st.st_mode))
@@ -41,7 +43,7 @@ void addFolder(int dirFd, TreeTotals& totals)
 
 } // namespace
 
-TreeTotals measureTree(const QByteArray& path)
+TreeTotals measureTree(const QByteArray& path, const std::atomic<bool>* stop)
 {
     TreeTotals totals;
     struct stat st;
@@ -54,7 +56,7 @@ TreeTotals measureTree(const QByteArray& path)
     }
     const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0)
-        addFolder(fd, totals);
+        addFolder(fd, totals, stop);
     return totals;
 }
 

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <atomic>
+
 namespace platform {
 
 struct TreeTotals
@@ -13,7 +15,8 @@ struct TreeTotals
 };
 
 // Walks a file or folder tree (a path as the file system's bytes) without following links.
-// Unreadable parts count as empty.
-TreeTotals measureTree(const QByteArray& path);
+// Unreadable parts count as empty. A walk on another thread stops early, with what it counted so
+// far, once `stop` (when given) is set.
+TreeTotals measureTree(const QByteArray& path, const std::atomic<bool>* stop = nullptr);
 
 } // namespace platform

@@ -8,19 +8,28 @@
 #include "core/SettingsFile.h"
 #include "core/Text.h"
 #include "core/rename/RenameEngine.h"
+#include "explorer/VxConsts.h"
 #include "explorer/VxDirTreeCombo28.h"
 #include "explorer/VxDirTreeView.h"
+#include "explorer/VxFileListOperations.h"
 #include "explorer/VxFilelistView28.h"
 #include "platform/SyncedFolder.h"
 #include "tests/support/TestDir.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QUrl>
+#include <QVBoxLayout>
 
 #include <memory>
 #include <utility>
@@ -167,6 +176,92 @@ private slots:
         watchdog.start(10000);
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
         QVERIFY(saved);
+    }
+
+    // A paste meeting a name that exists, after the progress window has come up: the question
+    // in front of the file list's window, and every progress window still shown drawn over
+    // them as the screen would stack it (none, as the question hides it), in both languages.
+    void replaceQuestion()
+    {
+        for (const auto& [language, file] :
+             {std::pair(lnEnglish, QStringLiteral("/replace-question-en.png")),
+              std::pair(lnFrench, QStringLiteral("/replace-question-fr.png"))}) {
+            TestDir from;
+            TestDir to;
+            // Long enough to copy that the progress window shows before the question.
+            QList<QUrl> urls;
+            for (const QString& name :
+                 {QStringLiteral("01 Overture.mp3"), QStringLiteral("02 Morning Light.mp3"),
+                  QStringLiteral("03 Northern Road.mp3")}) {
+                QVERIFY(from.createFile(name, QByteArray(600 << 20, 'x')));
+                urls.append(QUrl::fromLocalFile(from.filePath(name)));
+            }
+            urls.append(
+                QUrl::fromLocalFile(from.filePath(QStringLiteral("04 Harbour Lights.mp3"))));
+            QVERIFY(from.createFile(QStringLiteral("04 Harbour Lights.mp3"), "new"));
+            QVERIFY(to.createFile(QStringLiteral("04 Harbour Lights.mp3"), "old"));
+            QWidget window;
+            window.setWindowTitle(QStringLiteral("Album"));
+            window.setGeometry(40, 60, 560, 320);
+            auto* list = new TVxFilelistView28(&window);
+            (new QVBoxLayout(&window))->addWidget(list);
+            list->setLanguage(language);
+            list->setParentDirEnabled(false);
+            list->setDirectory(to.path());
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            auto* data = new QMimeData;
+            data->setUrls(urls);
+            QGuiApplication::clipboard()->setMimeData(data);
+            // Watches from inside the paste: notes the progress window, and once the question
+            // is up and active, pictures the screen and answers No.
+            bool progressSeen = false;
+            bool saved = false;
+            QTimer watch;
+            connect(&watch, &QTimer::timeout, [&] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    progressSeen |= qobject_cast<QProgressDialog*>(top) && top->isVisible();
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box || box->objectName() != QStringLiteral("ConfirmReplace"))
+                    return;
+                watch.stop();
+                saved = composed(window, box).save(m_folder + file);
+                box->button(QMessageBox::No)->click();
+            });
+            watch.start(20);
+            list->operations().Paste();
+            QVERIFY(saved);
+            QVERIFY(progressSeen);
+        }
+    }
+
+private:
+    // `window` with `box` over it where it stands, each under a band with its title (no window
+    // manager draws one here), and over both any progress window still shown.
+    static QPixmap composed(QWidget& window, QWidget* box)
+    {
+        constexpr int Band = 22;
+        QList<QWidget*> stack{&window, box};
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QProgressDialog*>(top) && top->isVisible())
+                stack.append(top);
+        }
+        QRect area;
+        for (QWidget* w : stack)
+            area |= w->geometry().adjusted(0, -Band, 0, 0);
+        QPixmap picture(area.size());
+        picture.fill(QColor(0x90, 0x90, 0x90));
+        QPainter painter(&picture);
+        for (QWidget* w : stack) {
+            const QPoint at = w->geometry().topLeft() - area.topLeft();
+            painter.fillRect(QRect(at - QPoint(0, Band), QSize(w->width(), Band)),
+                             QColor(0xd6, 0xd6, 0xd6));
+            painter.setFont(w->font());
+            painter.drawText(QRect(at.x() + 8, at.y() - Band, w->width() - 16, Band),
+                             Qt::AlignVCenter | Qt::AlignLeft, w->windowTitle());
+            painter.drawPixmap(at, w->grab());
+        }
+        return picture;
     }
 };
 

@@ -89,6 +89,7 @@ void TestOperationTexts::englishKeepsTheDialogsOwnWording()
                                            &Op::fileExists,
                                            &Op::folderExists,
                                            &Op::unsupportedKind,
+                                           &Op::changedMeanwhile,
                                            &Op::confirmDeleteTitle,
                                            &Op::deleteForGood,
                                            &Op::confirmDeleteOne,
@@ -114,8 +115,9 @@ void TestOperationTexts::englishKeepsTheDialogsOwnWording()
     const Prop ownProp;
     const Prop englishProp = VxPropertiesTexts(lnEnglish);
     const QString Prop::*const propFields[] = {
-        &Prop::title,    &Prop::name,        &Prop::type,      &Prop::location,    &Prop::size,
-        &Prop::modified, &Prop::permissions, &Prop::sizeBytes, &Prop::folderCounts};
+        &Prop::title,        &Prop::name,     &Prop::type,        &Prop::location,
+        &Prop::size,         &Prop::modified, &Prop::permissions, &Prop::sizeBytes,
+        &Prop::folderCounts, &Prop::counting};
     for (const auto field : propFields)
         QCOMPARE(englishProp.*field, ownProp.*field);
 }

@@ -5,8 +5,12 @@
 #include "tests/support/TestDir.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -258,6 +262,28 @@ private slots:
         if (shown)
             shown->close();
         QTest::qWait(0);
+    }
+
+    // A folder's size is counted beside the dialog: the dialog shows at once, usable, and the
+    // size arrives when the count is done.
+    void propertiesCountFolderBesideTheDialog()
+    {
+        TestDir dir;
+        for (int i = 0; i < 2000; ++i) {
+            QVERIFY(dir.createFile(u"tree/folder %1/track %2.mp3"_s.arg(i / 100).arg(i),
+                                   QByteArray(10, 'x')));
+        }
+        platform::PropertiesDialog dialog(dir.pathBytes() + "/tree");
+        dialog.show();
+        auto* size = dialog.findChild<QLabel*>(u"SizeValue"_s);
+        QVERIFY(size);
+        QCOMPARE(size->text(), platform::PropertiesTexts().counting);
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTRY_VERIFY(size->text().endsWith(u" bytes), 2000 files, 20 folders"_s));
+        QVERIFY2(size->text().contains(QLocale().toString(20000)), qPrintable(size->text()));
+        auto* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
 
     void iconIndexes()

@@ -19,6 +19,7 @@ struct FileOperationTexts
     QString fileExists = QStringLiteral("A file with this name already exists.");
     QString folderExists = QStringLiteral("A folder with this name already exists.");
     QString unsupportedKind = QStringLiteral("Only files, folders and links can be copied.");
+    QString changedMeanwhile = QStringLiteral("It was replaced while it was being moved.");
     QString confirmDeleteTitle = QStringLiteral("Confirm Delete");
     QString deleteForGood =
         QStringLiteral("\"%1\" cannot be moved to the trash: its volume has no trash and none "

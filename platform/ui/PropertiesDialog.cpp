@@ -4,13 +4,15 @@
 #include "platform/TreeSize.h"
 #include "platform/TypeNames.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QThread>
 #include <QVBoxLayout>
+
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -53,16 +55,10 @@ PropertiesDialog::PropertiesDialog(const QByteArray& path, QWidget* parent,
     setWindowTitle(texts.title.arg(name));
 
     QString size;
-    if (found && isDir) {
-        // Counting a big tree takes a moment.
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const TreeTotals totals = measureTree(clean);
-        QApplication::restoreOverrideCursor();
-        size = sizeText(texts.sizeBytes, totals.bytes) +
-               texts.folderCounts.arg(totals.files).arg(totals.folders);
-    } else if (found) {
+    if (found && isDir)
+        size = texts.counting;
+    else if (found)
         size = sizeText(texts.sizeBytes, qint64(st.st_size));
-    }
     const QDateTime modified = QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 +
                                                               st.st_mtim.tv_nsec / 1000000);
 
@@ -81,6 +77,29 @@ PropertiesDialog::PropertiesDialog(const QByteArray& path, QWidget* parent,
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
+    if (found && isDir)
+        measure(clean, texts);
+}
+
+PropertiesDialog::~PropertiesDialog()
+{
+    m_stop->store(true);
+}
+
+void PropertiesDialog::measure(const QByteArray& folder, const PropertiesTexts& texts)
+{
+    // Counting a big tree takes a while: it runs beside the dialog, which stays usable, and a
+    // dialog closed first stops it.
+    auto totals = std::make_shared<TreeTotals>();
+    QThread* counter = QThread::create(
+        [folder, totals, stop = m_stop] { *totals = measureTree(folder, stop.get()); });
+    connect(counter, &QThread::finished, this, [this, totals, texts] {
+        findChild<QLabel*>(QStringLiteral("SizeValue"))
+            ->setText(sizeText(texts.sizeBytes, totals->bytes) +
+                      texts.folderCounts.arg(totals->files).arg(totals->folders));
+    });
+    connect(counter, &QThread::finished, counter, &QObject::deleteLater);
+    counter->start();
 }
 
 void PropertiesDialog::addRow(QFormLayout* form, const QString& caption, const char* objectName,

@@ -5,13 +5,16 @@
 #include <QByteArray>
 #include <QDialog>
 
+#include <atomic>
+#include <memory>
+
 class QFormLayout;
 
 namespace platform {
 
 // The properties of a file or folder: name, type, location, size (a folder's total, counted
-// when the dialog is made), modification time and permissions. The values sit in labels named
-// "NameValue", "TypeValue", "LocationValue", "SizeValue", "ModifiedValue" and
+// on a thread of its own and filled in when known), modification time and permissions. The values
+// sit in labels named "NameValue", "TypeValue", "LocationValue", "SizeValue", "ModifiedValue" and
 // "PermissionsValue"; the captions come from `texts`.
 class PropertiesDialog : public QDialog
 {
@@ -21,10 +24,14 @@ public:
     // `path` as the file system's bytes; it must exist (a missing entry shows empty values).
     explicit PropertiesDialog(const QByteArray& path, QWidget* parent = nullptr,
                               const PropertiesTexts& texts = {});
+    ~PropertiesDialog() override;
 
 private:
+    void measure(const QByteArray& folder, const PropertiesTexts& texts);
     void addRow(QFormLayout* form, const QString& caption, const char* objectName,
                 const QString& value);
+
+    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace platform

@@ -18,6 +18,8 @@ struct PropertiesTexts
     QString sizeBytes = QStringLiteral("%1 (%2 bytes)");
     // After a folder's size: %1 files, %2 folders.
     QString folderCounts = QStringLiteral(", %1 files, %2 folders");
+    // In place of a folder's size while it is being counted.
+    QString counting = QStringLiteral("Counting...");
 };
 
 } // namespace platform
