@@ -9,9 +9,9 @@
 // rows of the pipeline are built and kept, less the heap in use before, divided by the listing
 // rows. Freed memory does not count, unlike a resident-size delta.
 //
-// Whole process: the peak resident size of `ORVENFR --preview` on the folder (getrusage of
-// RUSAGE_CHILDREN in a child that runs it and waits), and that less its peak on an empty folder,
-// per listing row. Left out: the window's process, whose peak holds the widgets' memory too.
+// Whole process: the peak resident size of `ORVENFR --preview` on the folder (peak_rss runs it
+// and asks getrusage of RUSAGE_CHILDREN), and that less its peak on an empty folder, per
+// listing row. Left out: the window's process, whose peak holds the widgets' memory too.
 //
 // Usage: bench_listing [file count ...] [--rounds N]; the folders go to $TMPDIR or /tmp.
 
@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTreeView>
 
@@ -36,13 +37,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -128,43 +124,17 @@ template <typename Work> void timed(Samples& samples, Work work)
     samples.add(timer.nsecsElapsed());
 }
 
-// The peak resident size in kilobytes of `ORVENFR --preview folder`, its output dropped; -1 when
-// it failed. A child runs it so that RUSAGE_CHILDREN holds that one process only.
+// The peak resident size in kilobytes of `ORVENFR --preview folder`, -1 when it failed.
 long previewPeakKb(const QByteArray& folder)
 {
-    int channel[2];
-    if (::pipe(channel) != 0)
+    const QString bin = QCoreApplication::applicationDirPath();
+    QProcess process;
+    process.start(bin + QStringLiteral("/peak_rss"),
+                  {bin + QStringLiteral("/../app/ORVENFR"), QStringLiteral("--preview"),
+                   QFile::decodeName(folder)});
+    if (!process.waitForFinished(600000) || process.exitCode() != 0)
         return -1;
-    const pid_t helper = ::fork();
-    if (helper == 0) {
-        ::close(channel[0]);
-        const QByteArray program =
-            QCoreApplication::applicationDirPath().toLocal8Bit() + "/../app/ORVENFR";
-        char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>("--preview"),
-                        const_cast<char*>(folder.constData()), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        int status = -1;
-        long peak = -1;
-        if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) == 0 &&
-            ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-            struct rusage usage;
-            ::getrusage(RUSAGE_CHILDREN, &usage);
-            peak = usage.ru_maxrss;
-        }
-        const bool written = ::write(channel[1], &peak, sizeof peak) == ssize_t(sizeof peak);
-        ::_exit(written ? 0 : 1);
-    }
-    ::close(channel[1]);
-    long peak = -1;
-    if (helper < 0 || ::read(channel[0], &peak, sizeof peak) != ssize_t(sizeof peak))
-        peak = -1;
-    ::close(channel[0]);
-    if (helper > 0)
-        ::waitpid(helper, nullptr, 0);
-    return peak;
+    return process.readAllStandardOutput().trimmed().toLong();
 }
 
 double bytesPerRow(const QByteArray& directory)
