@@ -65,6 +65,7 @@ QString record(const QByteArray& folderPath, const Pairs& renamed, bool settlesU
     renaming::RunHistory history(folderPath);
     // Read before the history is locked: reading the files' bytes takes a while.
     RecordedRun run = recordedRun(folderPath, renamed);
+    history.confirmThrough(run.files);
     QString notice;
     int asideError = 0;
     const int e = history.update([&](renaming::RunHistory& h, renaming::RunHistory::Load load) {
