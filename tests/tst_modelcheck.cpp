@@ -531,8 +531,19 @@ bool Model::checkHistory(Kind kind, bool concurrent, bool killed, bool setAside)
                  m_stepNumber, int(changes.size()));
         return true;
     }
-    if (kind == Kind::Undo && !changes.isEmpty() && !targetUndone)
-        return fail(QStringLiteral("an undo renamed files but its run is not marked undone"));
+    if (kind == Kind::Undo && !changes.isEmpty() && !targetUndone) {
+        QStringList held;
+        for (const renaming::RecordedRun& run : runs)
+            held << QStringLiteral("%1:%2/%3")
+                        .arg(run.serial)
+                        .arg(int(run.state))
+                        .arg(run.files.size());
+        return fail(QStringLiteral("an undo renamed %1 files but its run %2 is not marked undone; "
+                                   "the history holds %3")
+                        .arg(changes.size())
+                        .arg(target)
+                        .arg(held.join(u' ')));
+    }
     return true;
 }
 

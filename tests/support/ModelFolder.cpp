@@ -35,6 +35,9 @@ QMap<QByteArray, QByteArray> scan(const QString& folder)
     const QStringList names =
         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
+        // What a FUSE driver keeps of a file removed while it is open, until it is closed.
+        if (name.startsWith(QStringLiteral(".fuse_hidden")))
+            continue;
         const QByteArray bytes = QFile::encodeName(name);
         files.insert(bytes, readRaw(QFile::encodeName(dir.filePath(name))));
     }
