@@ -9,13 +9,16 @@
 # temporary folder, a FAT image and an ext2 image through FUSE, which need root, /dev/fuse,
 # fusefat and fuse2fs) for each of three seeds drawn from SEED. A failing round prints its
 # seed and the command that replays it; the campaign goes on and exits with 1 at the end.
+# ORVEN_BUILD_DIR names another build folder (default build/), e.g. a copy of build/app and
+# build/tests, so that a build going on at the same time does not change the program under test.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 minutes=${1:-15}
 seed=${2:-$(date +%s)}
-binary=$PWD/build/tests/tst_modelcheck
-[ -x "$binary" ] && [ -x build/app/ORVENFR ] || {
+build=$(realpath "${ORVEN_BUILD_DIR:-build}")
+binary=$build/tests/tst_modelcheck
+[ -x "$binary" ] && [ -x "$build/app/ORVENFR" ] || {
     echo "Build first: tools/build.sh" >&2
     exit 2
 }
