@@ -410,7 +410,12 @@ bool FolderModel::checkHistory(Kind kind, bool concurrent, bool killed, bool set
             continue;
         }
         if (runs.size() < size_t(renaming::RunHistory::kMaxRuns))
-            return fail(QStringLiteral("a run left a history that is not full"));
+            return fail(QStringLiteral("run %1 left a history that is not full: the model had "
+                                       "%2 runs, the history holds %3, %4 of them new")
+                            .arg(it.key())
+                            .arg(m_runs.size())
+                            .arg(runs.size())
+                            .arg(added));
         it = m_runs.erase(it);
     }
     // An undo and a journal set aside add no run, a run adds one when it renamed files; after a
