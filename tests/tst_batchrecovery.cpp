@@ -92,6 +92,7 @@ private slots:
     void damagedJournalIsOnlySetAside();
     void foreignJournalOnExplicitCommand();
     void unsafeEndKeepsTheJournal();
+    void finishedUndoWithAFileLeftAlone();
 
 private:
     QTemporaryDir m_data;
@@ -213,6 +214,39 @@ void TestBatchRecovery::unsafeEndKeepsTheJournal()
     QCOMPARE(recovered.code, 0);
     QVERIFY(!dir.exists(kJournal));
     QCOMPARE(contents(dir).size(), 3);
+}
+
+// An undo killed at its first rename, a file of its run removed before: the file was left alone
+// when the undo judged the files, so once a recovery finishes it the run is undone, and the next
+// undo is not offered it again.
+void TestBatchRecovery::finishedUndoWithAFileLeftAlone()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+        QSKIP("strace is not installed (tools/install-deps.sh installs it)");
+    TestDir dir;
+    QVERIFY(createTracks(dir));
+    const QString program = programPath();
+    QCOMPARE(runProgram(program, {QStringLiteral("--rename"), dir.path(), QStringLiteral("--start"),
+                                  QStringLiteral("5")})
+                 .code,
+             0);
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("00006 Alpha.mp3"))));
+    const Outcome killed =
+        runProgram(QStringLiteral("strace"),
+                   {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                    QStringLiteral("-e"), QStringLiteral("trace=renameat2"), QStringLiteral("-e"),
+                    QStringLiteral("inject=renameat2:signal=SIGKILL:when=1"), program,
+                    QStringLiteral("--undo"), dir.path()});
+    QCOMPARE(killed.code, -1);
+    QVERIFY(dir.exists(kJournal));
+    QCOMPARE(
+        runProgram(program, {QStringLiteral("--recover"), dir.path(), QStringLiteral("finish")})
+            .code,
+        0);
+    QCOMPARE(contents(dir).keys(), (QStringList{kOld[1], kOld[2]}));
+    const Outcome history = runProgram(program, {QStringLiteral("--history"), dir.path()});
+    QVERIFY2(history.out.endsWith(QStringLiteral("\t3 files\tundone, 1 left alone\n")),
+             qPrintable(history.out));
 }
 
 QTEST_GUILESS_MAIN(TestBatchRecovery)

@@ -137,6 +137,8 @@ private slots:
     void undoTakesBackOnlyTheRunsFiles();
     void folderMadeAgainHasNoHistory_data();
     void folderMadeAgainHasNoHistory();
+    void runMovingEveryFileKeepsTheHistory_data();
+    void runMovingEveryFileKeepsTheHistory();
     void historyFoundThroughALink_data();
     void historyFoundThroughALink();
     void historyFollowsTheVolumeMountedElsewhere_data();
@@ -266,6 +268,37 @@ void TestUndoIdentity::folderMadeAgainHasNoHistory()
     const Outcome undo = runBatch({"--undo", path});
     QCOMPARE(undo.code, 1);
     QCOMPARE(namesIn(album), names);
+}
+
+void TestUndoIdentity::runMovingEveryFileKeepsTheHistory_data()
+{
+    folderMadeAgainHasNoHistory_data();
+}
+
+// A second run gives every file a name the first run did not leave it under: where the folder
+// has no identity of its own, the files of the history are found through that run, so the
+// history keeps the first run and two undos take every file back to its first name.
+void TestUndoIdentity::runMovingEveryFileKeepsTheHistory()
+{
+    QFETCH(QByteArray, where);
+    const Place place(where);
+    if (!place.skipReason().isEmpty())
+        QSKIP(place.skipReason().constData());
+    const QString album = place.album();
+    const QByteArray path = QFile::encodeName(album);
+    QVERIFY(QDir().mkpath(album));
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
+        QVERIFY(writeFile(album + u'/' + QLatin1String(name), track(name[0])));
+    QCOMPARE(runBatch({"--rename", path, "--start", "5"}).code, 0);
+    QCOMPARE(runBatch({"--rename", path, "--start", "7", "--order", "number"}).code, 0);
+    QCOMPARE(namesIn(album),
+             QStringList({QStringLiteral("00008 a.mp3"), QStringLiteral("00009 b.mp3"),
+                          QStringLiteral("00010 c.mp3")}));
+    QCOMPARE(runBatch({"--history", path}).out.count(QStringLiteral("\t3 files\n")), 2);
+    QCOMPARE(runBatch({"--undo", path}).code, 0);
+    QCOMPARE(runBatch({"--undo", path}).code, 0);
+    QCOMPARE(namesIn(album), QStringList({QStringLiteral("a.mp3"), QStringLiteral("b.mp3"),
+                                          QStringLiteral("c.mp3")}));
 }
 
 void TestUndoIdentity::historyFoundThroughALink_data()

@@ -237,6 +237,15 @@ bool RunHistory::isThisFolder(IdentityKind kind, quint64 inode, qint64 birthNsec
     return m_confirmedByFiles;
 }
 
+namespace {
+
+bool isSameFile(FileMatch match)
+{
+    return match == FileMatch::Same || match == FileMatch::SameBytes;
+}
+
+} // namespace
+
 bool RunHistory::filesConfirmFolder() const
 {
     const platform::SyncedFolder folder(m_folderPath);
@@ -248,11 +257,14 @@ bool RunHistory::filesConfirmFolder() const
         for (const RecordedFile& file : run->files) {
             for (const QByteArray& name : {file.newName, file.oldName}) {
                 platform::FileIdentity now;
-                if (platform::fileIdentity(folder, name, kind, &now) != 0)
-                    continue;
-                const FileMatch match = compareFiles(file.identity, now);
-                if (match == FileMatch::Same || match == FileMatch::SameBytes)
+                if (platform::fileIdentity(folder, name, kind, &now) == 0 &&
+                    isSameFile(compareFiles(file.identity, now)))
                     return true;
+                for (const RecordedFile& moved : m_moved) {
+                    if (moved.oldName == name &&
+                        isSameFile(compareFiles(file.identity, moved.identity)))
+                        return true;
+                }
             }
         }
     }

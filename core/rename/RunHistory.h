@@ -115,6 +115,11 @@ public:
     int indexOf(quint64 serial) const;
     // Adds a run as the newest, dropping the oldest beyond what is kept.
     void add(RecordedRun run);
+    // The files of a run about to be added, as their new names hold them now: a file the
+    // history records under a name one of them left is still in the folder, under its new name.
+    // Without them a run that moves every file of the last one elsewhere would find none of
+    // them, take the history for another folder's, and drop it.
+    void confirmThrough(std::vector<RecordedFile> moved) { m_moved = std::move(moved); }
 
     // Reads the history again under its lock, lets `change` alter it (it gets how the history
     // loaded, and returns false to leave the file as it is) and writes it: 0 or the system's
@@ -143,6 +148,7 @@ private:
     std::vector<RecordedRun> m_runs;
     Damage m_damage = Damage::None;
     bool m_confirmedByFiles = false;
+    std::vector<RecordedFile> m_moved;
 };
 
 } // namespace renaming

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <utility>
 
 namespace runrecorder {
@@ -60,11 +61,24 @@ bool undoes(const RecordedRun& run, const Pairs& renamed)
     return true;
 }
 
-QString record(const QByteArray& folderPath, const Pairs& renamed, bool settlesUndo)
+// True when a file of the run that did not go back was not in the plan of the undo a recovery
+// finished: the undo left it alone (removed, replaced or renamed since), so the run is undone.
+bool leftAloneByUndo(const RecordedRun& run, const renaming::NameSet& back,
+                     const renaming::NameSet& planned)
+{
+    return std::any_of(run.files.begin(), run.files.end(), [&](const renaming::RecordedFile& f) {
+        return !f.back && back.count(f.newName) == 0 && planned.count(f.newName) == 0;
+    });
+}
+
+// `planned`: for a recovery, the old names of the rows of its journal's plan.
+QString record(const QByteArray& folderPath, const Pairs& renamed, bool settlesUndo,
+               const renaming::NameSet& planned = {})
 {
     renaming::RunHistory history(folderPath);
     // Read before the history is locked: reading the files' bytes takes a while.
     RecordedRun run = recordedRun(folderPath, renamed);
+    history.confirmThrough(run.files);
     QString notice;
     int asideError = 0;
     const int e = history.update([&](renaming::RunHistory& h, renaming::RunHistory::Load load) {
@@ -82,7 +96,9 @@ QString record(const QByteArray& folderPath, const Pairs& renamed, bool settlesU
             renaming::NameSet back;
             for (const auto& pair : renamed)
                 back.insert(pair.first);
-            renaming::RenameUndo::settleRun(h, last, back, false);
+            const RecordedRun& undone = h.runs()[size_t(last)];
+            renaming::RenameUndo::settleRun(
+                h, last, back, !renamed.empty() && leftAloneByUndo(undone, back, planned));
             return true;
         }
         // An undo that never began: its run can still be undone.
@@ -116,11 +132,13 @@ QString recordRun(const QByteArray& folderPath,
 QString recordRecovery(const renaming::RenameRecovery& recovery)
 {
     Pairs renamed;
+    renaming::NameSet planned;
     for (const renaming::RenameRecovery::Row& row : recovery.rows()) {
+        planned.insert(row.oldName);
         if (row.status == renaming::RenameStatus::Renamed)
             renamed.emplace_back(row.oldName, row.newName);
     }
-    return record(recovery.folderPath(), renamed, true);
+    return record(recovery.folderPath(), renamed, true, planned);
 }
 
 } // namespace runrecorder

@@ -91,8 +91,12 @@ FuseVolume::~FuseVolume()
 bool FuseVolume::makeFat(const QString& image)
 {
     m_skipReason = "no FAT volume can be mounted here (needs root, fusefat and dosfstools)";
+    // Clusters of 16 KiB: the user-space driver loses track of a long name whose entries
+    // cross from one cluster of a folder to the next, and a rename then leaves the old name
+    // behind as a second name of the file; a folder of a few dozen tracks fits one cluster.
     return run(QStringLiteral("mkfs.vfat"),
-               {QStringLiteral("-C"), image, QStringLiteral("4096")}) &&
+               {QStringLiteral("-s"), QStringLiteral("32"), QStringLiteral("-C"), image,
+                QStringLiteral("4096")}) &&
            mount();
 }
 
