@@ -62,7 +62,10 @@ void TestModelCheck::initTestCase()
 
 void TestModelCheck::model_data()
 {
-    // Seconds and steps of each volume when the environment does not say; CI runs all three.
+    // Seconds and steps of each volume when the environment does not say. The suite runs the
+    // build machine's folder alone (tests/CMakeLists.txt): on FAT and ext2 through FUSE a history
+    // whose folder is recognised by its files alone can be lost after a kill (open, seen by
+    // tools/model-campaign.sh), so those volumes are the campaign's until that is mended.
     QTest::addColumn<int>("seconds");
     const QString only = qEnvironmentVariable("ORVEN_MODEL_VOLUME");
     const struct
