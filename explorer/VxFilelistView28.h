@@ -170,8 +170,14 @@ public:
     // Lists the parent folder of Directory and selects the folder left; a volume root lists
     // the volumes. Nothing in the drives view.
     void GoToParentFolder();
-    // Tells a linked tree combo to show `path`, rebuilding its tree first when asked.
+    // Tells a linked tree combo to show `path`, rebuilding its tree first when asked. When that
+    // moves the combo to another folder, it raises its path change as after a pick.
     void ShowInDirTreeCombo(const QString& path, bool rebuildTree);
+    // Lists the folder `path` and takes a linked tree combo along, its tree rebuilt.
+    void EnterFolder(const QString& path);
+    // The in-place rename in progress (or about to start) is finished before the list goes into
+    // the renamed folder; with no rename going on, it goes there at once.
+    void EnterFolderAfterRename(const QString& path);
 
     // The file operations on this list's rows, and its context menu.
     VxFileListOperations& operations() const { return *m_operations; }
@@ -190,6 +196,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     // After a read: the unreadable folder's signal and, once, its box.

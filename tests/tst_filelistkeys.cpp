@@ -1,6 +1,7 @@
 #include "explorer/VxConsts.h"
 #include "explorer/VxDirTreeCombo28.h"
 #include "explorer/VxDirTreeView.h"
+#include "explorer/VxFileListOperations.h"
 #include "explorer/VxFileListShortCuts.h"
 #include "explorer/VxFilelistView28.h"
 #include "explorer/VxFilelistView28PopUp.h"
@@ -21,6 +22,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
@@ -155,6 +157,8 @@ private slots:
     void comboLink();
     void comboKeys_data();
     void comboKeys();
+    void newFolderIsRenamedBeforeTheListMoves_data();
+    void newFolderIsRenamedBeforeTheListMoves();
     void contextMenu_data();
     void contextMenu();
     void languageRebuildsLayout_data();
@@ -499,9 +503,16 @@ void TestFileListKeys::inPlaceRename_data()
         << QStringList{u"A.MP3"_s, u"a.mp3"_s};
     QTest::newRow("folder") << QStringList{u"dir/"_s} << u"dir"_s << QString() << u"music"_s << true
                             << QString() << QStringList{u"music"_s};
-    QTest::newRow("hidden-extension-takes-whole-caption")
-        << two << u"a.mp3"_s << u"hide-ext"_s << u"c"_s << true << QString()
-        << QStringList{u"b.mp3"_s, u"c"_s};
+    QTest::newRow("hidden-extension-kept") << two << u"a.mp3"_s << u"hide-ext"_s << u"c"_s << true
+                                           << QString() << QStringList{u"b.mp3"_s, u"c.mp3"_s};
+    QTest::newRow("hidden-extension-unchanged-renames-nothing")
+        << two << u"a.mp3"_s << u"hide-ext"_s << u"a"_s << true << QString() << two;
+    QTest::newRow("hidden-extension-of-a-dotted-name-kept")
+        << QStringList{u"a.live.mp3"_s} << u"a.live.mp3"_s << u"hide-ext"_s << u"b.live"_s << true
+        << QString() << QStringList{u"b.live.mp3"_s};
+    QTest::newRow("hidden-extension-empty-refused")
+        << two << u"a.mp3"_s << u"hide-ext"_s << QString() << true << invalidName + u"\n\"\""_s
+        << two;
     QTest::newRow("invalid/slash") << two << u"a.mp3"_s << QString() << u"x/y.mp3"_s << true
                                    << invalidChars + u"\n\"x/y.mp3\""_s << two;
     QTest::newRow("invalid/nul") << two << u"a.mp3"_s << QString() << u"x\0y"_s << true
@@ -742,6 +753,59 @@ void TestFileListKeys::comboKeys()
     QTRY_COMPARE(combo->Tree()->isDroppedDown(), droppedDown);
     if (combo->Tree()->isDroppedDown())
         combo->ToggleDropDown();
+}
+
+void TestFileListKeys::newFolderIsRenamedBeforeTheListMoves_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("entered");
+
+    const QString defaultName = VxText(lnEnglish, VxKey::NewFolderName);
+    QTest::newRow("renamed") << u"songs"_s << int(Qt::Key_Return) << u"songs"_s;
+    QTest::newRow("kept-with-enter") << QString() << int(Qt::Key_Return) << defaultName;
+    QTest::newRow("cancelled") << u"songs"_s << int(Qt::Key_Escape) << defaultName;
+}
+
+void TestFileListKeys::newFolderIsRenamedBeforeTheListMoves()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QString, entered);
+
+    TestDir dir;
+    QVERIFY(populate(dir, {u"a.mp3"_s}));
+    QWidget window;
+    window.resize(500, 400);
+    auto* combo = new TVxDirTreeCombo28(&window);
+    combo->setGeometry(0, 0, 300, 24);
+    auto* view = new TVxFilelistView28(&window);
+    view->setGeometry(0, 30, 500, 370);
+    view->setLanguage(lnEnglish);
+    view->setDirTreeCombo(combo);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    combo->OpenPath(dir.path());
+    view->setDirectory(dir.path());
+    QSignalSpy pathChanges(combo, &TVxDirTreeCombo28::PathChange);
+    QTest::failOnWarning(QRegularExpression(u"editor that does not belong"_s));
+
+    view->operations().NewFolder();
+    auto* editor = view->findChild<QLineEdit*>(u"RenameEditor"_s);
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(EnsureTrailingBackslash(view->Directory()), EnsureTrailingBackslash(dir.path()));
+    if (!typed.isEmpty())
+        editor->setText(typed);
+    QTest::keyClick(editor, Qt::Key(key));
+
+    const QString inside = EnsureTrailingBackslash(dir.filePath(entered));
+    QTRY_COMPARE(view->Directory(), inside);
+    QVERIFY(QFileInfo(inside).isDir());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
+    QCOMPARE(combo->SelectedPath(), inside);
+    // The picker says where the list went, as if the user had picked the folder.
+    QVERIFY(!pathChanges.isEmpty());
+    QCOMPARE(pathChanges.last().at(1).toString(), inside);
 }
 
 void TestFileListKeys::contextMenu_data()
