@@ -41,6 +41,8 @@ FolderFilesPane::FolderFilesPane(QSplitter* splitter)
     m_view->setTimeFormat(tfShortFormat);
     m_view->setParentDirCaption(QStringLiteral(" .."));
     m_view->setMinimumHeight(MinimumHeight);
+    // The track list's reader of the same folder says when it cannot be read.
+    m_view->setUnreadableBoxShown(false);
     m_view->setDirectory(QStringLiteral("Drives"));
     m_view->setVisible(false);
     splitter->addWidget(m_view);

@@ -322,7 +322,7 @@ void TVxFilelistView28::reportReadError()
         return;
     }
     emit folderUnreadable(m_directory, reason);
-    if (m_unreadableReported == m_directory)
+    if (!m_unreadableBoxShown || m_unreadableReported == m_directory)
         return;
     m_unreadableReported = m_directory;
     const TLanguage language = m_language == lnSysDefault ? lnEnglish : m_language;

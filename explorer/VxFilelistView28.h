@@ -124,6 +124,8 @@ public:
     // first such read of a folder also says so in a warning box, so that a re-read nobody
     // asked for (a change seen in the folder) does not bring the box up again.
     void UpdateFileList();
+    // False leaves the box to another list that shows the same folder; the signal still comes.
+    void setUnreadableBoxShown(bool shown) { m_unreadableBoxShown = shown; }
     // The next read says again that the folder cannot be read: the user asked to see it anew.
     void reportNextUnreadable() { m_unreadableReported.clear(); }
     // Why the last read of a folder that exists failed; empty when it was read.
@@ -229,6 +231,7 @@ private:
     std::vector<QByteArray> m_folderNames;
     // The folder whose unreadable box was shown, until a read of it succeeds.
     QString m_unreadableReported;
+    bool m_unreadableBoxShown = true;
     QPointer<QWidget> m_dirTreeCombo;
     TFileType m_fileType{ftReadOnly, ftHidden, ftSystem, ftArchive};
     TFileSize m_fileSize = fsKB;

@@ -510,6 +510,9 @@ void TestFileListKeys::inPlaceRename_data()
     QTest::newRow("hidden-extension-of-a-dotted-name-kept")
         << QStringList{u"a.live.mp3"_s} << u"a.live.mp3"_s << u"hide-ext"_s << u"b.live"_s << true
         << QString() << QStringList{u"b.live.mp3"_s};
+    QTest::newRow("unchanged-name-not-utf8-renames-nothing")
+        << QStringList{u"raw"_s} << u"raw"_s << QString() << u"<as-shown>"_s << true << QString()
+        << QStringList{};
     QTest::newRow("hidden-extension-empty-refused")
         << two << u"a.mp3"_s << u"hide-ext"_s << QString() << true << invalidName + u"\n\"\""_s
         << two;
@@ -558,7 +561,7 @@ void TestFileListKeys::inPlaceRename()
     if (setting == "no-rename"_L1)
         list.view.ShortCuts().Actions.exclude(vaRename);
     list.view.UpdateFileList();
-    list.view.selectOnly(rowOf(list.view, row.toUtf8()));
+    list.view.selectOnly(rowOf(list.view, nameBytes(row)));
 
     ModalAnswerer boxes({}, QMessageBox::Ok);
     QTest::keyClick(&list.view, Qt::Key_F2);
@@ -566,12 +569,20 @@ void TestFileListKeys::inPlaceRename()
     QCOMPARE(editor != nullptr && editor->isVisible(), edits);
     if (edits) {
         QCOMPARE(editor->text(), list.view.rows().at(list.view.selectedRow()).caption());
-        editor->setText(typed);
+        if (typed != "<as-shown>"_L1)
+            editor->setText(typed);
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_VERIFY(!list.view.isRenaming());
     }
     if (!message.isEmpty())
         QTRY_COMPARE(boxes.texts, QStringList{message});
+    if (typed == "<as-shown>"_L1) {
+        // The directory listing leaves out a name that is not UTF-8; the list reads its bytes.
+        list.view.UpdateFileList();
+        QCOMPARE(list.view.rowCount(), 1);
+        QCOMPARE(list.view.rows().first().nameBytes, kRawName);
+        return;
+    }
     QTRY_COMPARE(namesOnDisk(dir), after);
     QCOMPARE(boxes.texts.size(), message.isEmpty() ? 0 : 1);
     QStringList listed;
