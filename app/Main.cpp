@@ -3,6 +3,7 @@
 #include "app/DateColumnWidth.h"
 #include "app/Dialog1.h"
 #include "app/ExportCommands.h"
+#include "app/FolderFilesPane.h"
 #include "app/GridLineDelegate.h"
 #include "app/ListedFolderWatcher.h"
 #include "app/MessageBoxes.h"
@@ -22,6 +23,7 @@
 #include "core/rename/RenameRecovery.h"
 #include "explorer/ListingTexts.h"
 #include "explorer/VxDirTreeCombo28.h"
+#include "explorer/VxFileListRules.h"
 #include "explorer/VxFilelistView28.h"
 #include "platform/DirEnum.h"
 
@@ -38,6 +40,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QToolBar>
@@ -125,6 +128,13 @@ void TForm1::createMenus()
     connect(m_export1, &QAction::triggered, this, &TForm1::Export1Click);
     connect(m_exportPdf1, &QAction::triggered, this, &TForm1::ExportPdf1Click);
     connect(m_createDir1, &QAction::triggered, this, &TForm1::SpeedButton1Click);
+
+    m_view1 = menuBar()->addMenu(QString());
+    m_view1->setObjectName(QStringLiteral("View1"));
+    m_folderFiles1 = addMenuAction(m_view1, "FolderFiles1");
+    m_folderFiles1->setCheckable(true);
+    m_folderFiles1->setShortcut(QKeySequence(Qt::Key_F9));
+    connect(m_folderFiles1, &QAction::triggered, this, &TForm1::FolderFiles1Click);
 
     m_language1 = menuBar()->addMenu(QString());
     m_language1->setObjectName(QStringLiteral("Language1"));
@@ -242,7 +252,7 @@ void TForm1::createCentralControls()
     layout->addWidget(m_vxDirTreeCombo281);
 
     m_model = new TrackListModel(this);
-    m_listView1 = new QTreeView(central);
+    m_listView1 = new QTreeView;
     m_listView1->setObjectName(QStringLiteral("ListView1"));
     m_listView1->setModel(m_model);
     m_listView1->setItemDelegate(new GridLineDelegate(m_listView1));
@@ -258,7 +268,10 @@ void TForm1::createCentralControls()
     m_listView1->header()->setSectionsMovable(false);
     // Preview, the last column, takes the width the window has beyond the columns.
     m_listView1->header()->setStretchLastSection(true);
-    layout->addWidget(m_listView1, 1);
+    m_splitter = new QSplitter(Qt::Vertical, central);
+    m_splitter->setObjectName(QStringLiteral("TrackSplitter"));
+    m_splitter->addWidget(m_listView1);
+    layout->addWidget(m_splitter, 1);
     connect(m_listView1->header(), &QHeaderView::sectionClicked, this,
             &TForm1::ListView1ColumnClick);
 
@@ -285,6 +298,9 @@ void TForm1::createCentralControls()
     m_vxDirTreeCombo281->setSelectedPath(QStringLiteral("Drives"));
     connect(m_vxDirTreeCombo281, &TVxDirTreeCombo28::PathChange, this,
             &TForm1::VxDirTreeCombo281PathChange);
+
+    m_folderPane = new FolderFilesPane(m_splitter);
+    connect(m_folderPane, &FolderFilesPane::folderEntered, this, &TForm1::followFolderPane);
 
     m_commands = new TrackListCommands(m_model, m_listView1, m_spinEdit1, m_spinEdit2, this);
     TVxFilelistView28* fileList = m_vxFilelistView281;
@@ -318,6 +334,12 @@ void TForm1::createCentralControls()
     QWidget::setTabOrder(m_spinEdit1, m_spinEdit2);
     QWidget::setTabOrder(m_spinEdit2, m_vxDirTreeCombo281);
     QWidget::setTabOrder(m_vxDirTreeCombo281, m_oldNumberBox);
+    QWidget::setTabOrder(m_listView1, m_folderPane->view());
+}
+
+TVxFilelistView28* TForm1::folderFilesView() const
+{
+    return m_folderPane->view();
 }
 
 void TForm1::applyLayoutTexts()
@@ -366,6 +388,7 @@ void TForm1::FormCreate()
 void TForm1::LoadSettings()
 {
     m_oldNumberBox->setChecked(programSettings().value(QLatin1String(DropOldNumbersKey)).toBool());
+    m_folderFiles1->setChecked(m_folderPane->restore());
     const text::LanguageIndex language = m_settings.load();
     (language == text::English ? m_english1 : m_french1)->setChecked(true);
     text::setLanguageIndex(language);
@@ -390,13 +413,17 @@ void TForm1::ApplyLanguage()
     m_actions1->setTitle(text::entry(text::ActionsTexts, 0));
     m_createDir1->setText(text::entry(text::ActionsTexts, 1));
     m_undoRename1->setText(undotexts::entry(undotexts::MenuItem));
+    m_view1->setTitle(text::entry(text::ViewTexts, 0));
+    m_folderFiles1->setText(text::entry(text::ViewTexts, 1));
     m_language1->setTitle(text::entry(text::LanguageTexts, 0));
     m_english1->setText(text::entry(text::LanguageTexts, 1));
     m_french1->setText(text::entry(text::LanguageTexts, 2));
     m_help1->setTitle(text::entry(text::HelpTexts, 0));
     m_about1->setText(text::entry(text::HelpTexts, 1));
 
-    m_vxFilelistView281->setLanguage(text::languageIndex() == text::French ? lnFrench : lnEnglish);
+    const TLanguage listLanguage = text::languageIndex() == text::French ? lnFrench : lnEnglish;
+    m_vxFilelistView281->setLanguage(listLanguage);
+    m_folderPane->setLanguage(listLanguage);
     m_commands->applyColumnCaptions();
 
     m_groupBox1->setTitle(text::entry(text::OperationTexts, 0));
@@ -418,6 +445,10 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::FormClose()
 {
+    if (!m_folderPane->saveSplit())
+        messageboxes::showError(
+            this, text::entry(text::OldNumberTexts, 1)
+                      .arg(QDir::toNativeSeparators(FolderFilesPane::settingsFileName())));
     try {
         SaveSettings();
     } catch (const std::exception& error) {
@@ -432,6 +463,7 @@ void TForm1::VxDirTreeCombo281PathChange(QObject* sender, const QString& path)
     // The rows come from the file list view, which the combo has already pointed at the path.
     Q_UNUSED(sender)
     Q_UNUSED(path)
+    m_folderPane->showFolder(m_vxFilelistView281->Directory());
     // The picker shows its folder again after a change anywhere in its tree; nobody picked
     // anything, and the listed folder's own changes come through the folder watcher.
     if (m_vxDirTreeCombo281->refreshingAfterChange())
@@ -477,10 +509,26 @@ void TForm1::followListedFolder()
     const bool read = trackpipeline::readListing(folder, &listing);
     // The Size and Date headers sort the file list's rows: they must be the folder's rows now.
     m_vxFilelistView281->UpdateFileList();
+    m_folderPane->reread();
     if (read)
         m_commands->followListing(listing);
     else
         m_commands->followUnreadableFolder();
+}
+
+void TForm1::followFolderPane(const QString& directory)
+{
+    if (directory == m_vxFilelistView281->Directory())
+        return;
+    if (vxfilelist::isDrivesText(directory)) {
+        m_vxFilelistView281->setDirectory(directory);
+        m_vxDirTreeCombo281->setSelectedPath(directory);
+        VxDirTreeCombo281PathChange(m_vxDirTreeCombo281, directory);
+        return;
+    }
+    // As after a pick in the tree: the reader first, then the combo, whose event rebuilds the list.
+    m_vxFilelistView281->setDirectory(directory);
+    m_vxDirTreeCombo281->OpenPath(directory);
 }
 
 void TForm1::SpinEdit1Change()
@@ -580,6 +628,14 @@ void TForm1::ExportPdf1Click()
 void TForm1::ExportTrackListPdf(const QString& fileName)
 {
     m_export->exportTrackListPdf(fileName);
+}
+
+void TForm1::FolderFiles1Click(bool checked)
+{
+    if (!m_folderPane->setShown(checked))
+        messageboxes::showError(
+            this, text::entry(text::OldNumberTexts, 1)
+                      .arg(QDir::toNativeSeparators(FolderFilesPane::settingsFileName())));
 }
 
 void TForm1::English1Click()

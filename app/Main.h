@@ -8,10 +8,12 @@ class QAction;
 class QActionGroup;
 class QCheckBox;
 class ExportCommands;
+class FolderFilesPane;
 class ListedFolderWatcher;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QSplitter;
 class RenameRunCommands;
 class QTextEdit;
 class QToolButton;
@@ -41,6 +43,8 @@ public:
     void setProgressDialog(TOKBottomDlg1* dialog);
     TVxDirTreeCombo28* VxDirTreeCombo281() const { return m_vxDirTreeCombo281; }
     TVxFilelistView28* VxFilelistView281() const { return m_vxFilelistView281; }
+    // The file list shown under the track list (View > Folder files).
+    TVxFilelistView28* folderFilesView() const;
 
     TrackListCommands* trackListCommands() const { return m_commands; }
     TrackListModel* trackListModel() const { return m_model; }
@@ -77,6 +81,8 @@ public:
     void ExportPdf1Click();
     // Writes the pages Print would send to a PDF file; a failure is reported in the error box.
     void ExportTrackListPdf(const QString& fileName);
+    // View > Folder files: shows or hides the pane, remembered in the program's settings.
+    void FolderFiles1Click(bool checked);
     void English1Click();
     void French1Click();
     void about1Click();
@@ -92,12 +98,17 @@ private:
     void FormClose();
     // The rows follow a change in the listed folder, keeping the order the user made.
     void followListedFolder();
+    // The user took the folder pane elsewhere: the picker and the track list go along, as if the
+    // folder had been picked.
+    void followFolderPane(const QString& directory);
 
     SettingsFile m_settings;
     TOKBottomDlg* m_aboutDialog = nullptr;
 
     QMenu* m_file1 = nullptr;
     QMenu* m_actions1 = nullptr;
+    QMenu* m_view1 = nullptr;
+    QAction* m_folderFiles1 = nullptr;
     QMenu* m_language1 = nullptr;
     QMenu* m_help1 = nullptr;
     QAction* m_print1 = nullptr;
@@ -123,6 +134,8 @@ private:
     TVxDirTreeCombo28* m_vxDirTreeCombo281 = nullptr;
     TVxFilelistView28* m_vxFilelistView281 = nullptr;
     QTreeView* m_listView1 = nullptr;
+    QSplitter* m_splitter = nullptr;
+    FolderFilesPane* m_folderPane = nullptr;
     TrackListModel* m_model = nullptr;
     TrackListCommands* m_commands = nullptr;
     ListedFolderWatcher* m_folderWatcher = nullptr;

@@ -38,6 +38,13 @@ constexpr const char16_t* LanguageMenu[] = {
     u"&Langue", u"&English", u"&Français", u"&Language", u"&English", u"&Français",
 };
 
+constexpr const char16_t* ViewMenu[] = {
+    u"Affic&hage",
+    u"Fichiers du &dossier",
+    u"&View",
+    u"Folder &files",
+};
+
 constexpr const char16_t* HelpMenu[] = {
     u"&Aide",
     u"&A propos...",
@@ -140,6 +147,7 @@ const Table HintTexts = {Hints, 7};
 const Table FileMenuTexts = {FileMenu, 4};
 const Table ActionsTexts = {ActionsMenu, 2};
 const Table LanguageTexts = {LanguageMenu, 3};
+const Table ViewTexts = {ViewMenu, 2};
 const Table HelpTexts = {HelpMenu, 2};
 const Table AboutTexts = {About, 4};
 const Table ColumnTexts = {Columns, 5};

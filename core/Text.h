@@ -25,6 +25,7 @@ extern const Table HintTexts;      // toolbar buttons 1, 5, 4, 3, 2, 7, 6
 extern const Table FileMenuTexts;  // File1, Print1, Export1, Exit1
 extern const Table ActionsTexts;   // Actions1, CreateDir1
 extern const Table LanguageTexts;  // Language1, English1, French1
+extern const Table ViewTexts;      // View1, FolderFiles1
 extern const Table HelpTexts;      // help1, about1
 extern const Table AboutTexts;     // caption, StaticText1, StaticText2, StaticText3
 extern const Table ColumnTexts;    // Number, File name, Size, Date, Preview

@@ -200,6 +200,21 @@ void TVxDirTreeCombo28::OpenPath(const QString& path)
     emit PathChange(this, m_tree->SelectedPath());
 }
 
+void TVxDirTreeCombo28::followFileList()
+{
+    const QString path = SelectedPath();
+    if (QDir::isAbsolutePath(path) && QFileInfo(path).isDir()) {
+        OpenPath(path);
+        return;
+    }
+    if (QTreeWidgetItem* computer = m_tree->computerNode()) {
+        m_iconIndex = TVxDirTreeView::imageIndexOf(computer);
+        setText(computer->text(0));
+        UpdateEditRect();
+    }
+    emit PathChange(this, path);
+}
+
 void TVxDirTreeCombo28::ResetTree()
 {
     const bool updates = m_tree->updatesEnabled();

@@ -66,6 +66,9 @@ public:
     // Shows an existing folder: selects its node, takes its text and icon and raises
     // PathChange. Paths that are not absolute existing folders ("Drives") are ignored.
     void OpenPath(const QString& path);
+    // The linked file list went to SelectedPath itself: the combo shows it and raises
+    // PathChange, as after a pick.
+    void followFileList();
     // Builds the tree again from its root; SelectedPath stays.
     void ResetTree();
     void ToggleDropDown();

@@ -262,7 +262,8 @@ void VxFileListOperations::NewFolder()
             break;
         }
     }
-    m_list->ShowInDirTreeCombo(path, true);
+    // The list goes into the new folder, but only once its name is settled.
+    m_list->EnterFolderAfterRename(path);
 }
 
 void VxFileListOperations::Properties()

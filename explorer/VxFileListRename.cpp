@@ -45,10 +45,7 @@ public:
 
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override
     {
-        const QString caption = static_cast<QLineEdit*>(editor)->text();
-        VxFileListRename* rename = m_rename;
-        QMetaObject::invokeMethod(
-            rename, [rename, caption] { rename->EditCompletion(caption); }, Qt::QueuedConnection);
+        m_rename->queueCompletion(static_cast<QLineEdit*>(editor)->text());
     }
 
 private:
@@ -93,38 +90,78 @@ bool VxFileListRename::EditPermission(int row)
     m_sourceFolder = platform::encodePath(EnsureTrailingBackslash(m_list->Directory()));
     m_sourceName = listed.nameBytes;
     m_sourceIsFolder = listed.isFolder();
+    m_sourceCaption = listed.caption();
+    // With the extensions hidden the editor holds the caption, and the name keeps what it hid.
+    const qsizetype dot = m_sourceName.lastIndexOf('.');
+    m_hiddenExtension = m_list->HideFileExt() && dot >= 0 ? m_sourceName.mid(dot) : QByteArray();
     return true;
+}
+
+void VxFileListRename::queueCompletion(const QString& caption)
+{
+    m_completionQueued = true;
+    QMetaObject::invokeMethod(
+        this, [this, caption] { EditCompletion(caption); }, Qt::QueuedConnection);
+}
+
+void VxFileListRename::editorClosed()
+{
+    // Queued after the editor's close, so a caption it took has been dealt with by now.
+    if (!m_completionQueued)
+        finishEdit(m_sourceName);
 }
 
 void VxFileListRename::EditCompletion(const QString& caption)
 {
-    if (!m_list->ShortCuts().Actions.contains(vaRename) || m_sourceName.isEmpty())
+    // The rename may let events through; the editor's close must not finish the edit before it.
+    const bool renamed = renameSource(caption);
+    m_completionQueued = false;
+    finishEdit(renamed ? platform::encodePath(caption) + m_hiddenExtension : m_sourceName);
+}
+
+void VxFileListRename::finishEdit(const QByteArray& name)
+{
+    if (!m_enterWhenDone)
         return;
+    m_enterWhenDone = false;
+    if (m_sourceIsFolder && !name.isEmpty())
+        m_list->EnterFolder(platform::displayName(m_sourceFolder + name));
+}
+
+bool VxFileListRename::renameSource(const QString& caption)
+{
+    if (!m_list->ShortCuts().Actions.contains(vaRename) || m_sourceName.isEmpty())
+        return false;
     const WaitCursor hourglass;
     const bool updates = m_list->updatesEnabled();
     m_list->setUpdatesEnabled(false);
     const auto resume = qScopeGuard([this, updates] { m_list->setUpdatesEnabled(updates); });
 
     const TLanguage language = m_list->Language();
-    const QByteArray name = platform::encodePath(caption);
+    // An unchanged caption renames nothing, whatever bytes it stood for.
+    if (caption == m_sourceCaption)
+        return false;
+    const QByteArray name = platform::encodePath(caption) + m_hiddenExtension;
     if (name == m_sourceName)
-        return;
+        return false;
     const platform::SyncedFolder folder(m_sourceFolder);
     const int nameMax = folder.isOpen() && folder.nameMax() > 0 ? folder.nameMax() : 255;
-    switch (vxfilelist::newNameProblem(name, nameMax)) {
+    // With the extension hidden an empty caption would name a dot file.
+    switch (caption.isEmpty() ? vxfilelist::NameProblem::Empty
+                              : vxfilelist::newNameProblem(name, nameMax)) {
     case vxfilelist::NameProblem::None:
         break;
     case vxfilelist::NameProblem::Separator:
     case vxfilelist::NameProblem::Nul:
         vxfilelistmessages::warning(VxText(language, VxKey::InvalidFolderChars) + u'\n' +
                                     quoted(caption));
-        return;
+        return false;
     case vxfilelist::NameProblem::Empty:
     case vxfilelist::NameProblem::DotName:
     case vxfilelist::NameProblem::TooLong:
         vxfilelistmessages::warning(VxText(language, VxKey::InvalidDirName) + u'\n' +
                                     quoted(caption));
-        return;
+        return false;
     }
 
     const QString target = platform::displayName(m_sourceFolder + name);
@@ -143,7 +180,7 @@ void VxFileListRename::EditCompletion(const QString& caption)
         for (const QByteArray& other : names) {
             if (other != m_sourceName && sameName(other, name)) {
                 ReportIfNameExists(target);
-                return;
+                return false;
             }
         }
         if (sameName(m_sourceName, name))
@@ -153,7 +190,7 @@ void VxFileListRename::EditCompletion(const QString& caption)
         // A name taken since the listing was read.
         if (error == platform::errorNumber(platform::FileError::Exists) &&
             ReportIfNameExists(target))
-            return;
+            return false;
     }
     if (error != 0)
         vxfilelistmessages::error(VxText(language, VxKey::FileOpFailed) + u'\n' +
@@ -171,6 +208,7 @@ void VxFileListRename::EditCompletion(const QString& caption)
     }
     if (m_sourceIsFolder)
         m_list->ShowInDirTreeCombo(platform::displayName(m_sourceFolder), true);
+    return error == 0;
 }
 
 int VxFileListRename::renameThroughTemporaryName(const platform::SyncedFolder& folder,

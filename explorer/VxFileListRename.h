@@ -36,8 +36,19 @@ public:
     bool EditPermission(int row);
     // Renames the rename source to `caption` in its folder and re-reads the list.
     void EditCompletion(const QString& caption);
+    // The editor took `caption`: the rename runs once the editor has closed.
+    void queueCompletion(const QString& caption);
+    // The editor has closed, with or without a caption taken.
+    void editorClosed();
+    // Once the edit in progress is over, renamed or not, the list goes into the source folder.
+    void enterWhenDone() { m_enterWhenDone = true; }
 
 private:
+    // The rename itself; true when the source now has the new name.
+    bool renameSource(const QString& caption);
+    // The list goes into the source folder, named `name`, when that was asked for.
+    void finishEdit(const QByteArray& name);
+
     // Renames the source to `to`, a name that differs from its own only in letter case on a
     // volume that ignores it, through a temporary name free in `names`, in the already open
     // source `folder`. 0 or the error number.
@@ -48,5 +59,10 @@ private:
     QAbstractItemDelegate* m_delegate;
     QByteArray m_sourceFolder;
     QByteArray m_sourceName;
+    // The caption the editor was given, and the end of the name it does not show.
+    QString m_sourceCaption;
+    QByteArray m_hiddenExtension;
     bool m_sourceIsFolder = false;
+    bool m_completionQueued = false;
+    bool m_enterWhenDone = false;
 };

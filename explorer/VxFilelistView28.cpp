@@ -322,7 +322,7 @@ void TVxFilelistView28::reportReadError()
         return;
     }
     emit folderUnreadable(m_directory, reason);
-    if (m_unreadableReported == m_directory)
+    if (!m_unreadableBoxShown || m_unreadableReported == m_directory)
         return;
     m_unreadableReported = m_directory;
     const TLanguage language = m_language == lnSysDefault ? lnEnglish : m_language;
@@ -592,12 +592,38 @@ bool TVxFilelistView28::edit(const QModelIndex& index, EditTrigger trigger, QEve
     return started;
 }
 
+void TVxFilelistView28::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTreeView::closeEditor(editor, hint);
+    QMetaObject::invokeMethod(
+        m_rename, [rename = m_rename] { rename->editorClosed(); }, Qt::QueuedConnection);
+}
+
 void TVxFilelistView28::ShowInDirTreeCombo(const QString& path, bool rebuildTree)
 {
     auto* combo = qobject_cast<TVxDirTreeCombo28*>(m_dirTreeCombo.data());
     if (!combo)
         return;
+    const QString before = combo->SelectedPath();
     if (rebuildTree)
         combo->ResetTree();
     combo->setSelectedPath(path);
+    // The list moved itself: whoever follows the combo must see the folder the list is in.
+    if (combo->SelectedPath() != before)
+        combo->followFileList();
+}
+
+void TVxFilelistView28::EnterFolder(const QString& path)
+{
+    const QString folder = EnsureTrailingBackslash(path);
+    setDirectory(folder);
+    ShowInDirTreeCombo(folder, true);
+}
+
+void TVxFilelistView28::EnterFolderAfterRename(const QString& path)
+{
+    if (isRenaming())
+        m_rename->enterWhenDone();
+    else
+        EnterFolder(path);
 }

@@ -124,6 +124,8 @@ public:
     // first such read of a folder also says so in a warning box, so that a re-read nobody
     // asked for (a change seen in the folder) does not bring the box up again.
     void UpdateFileList();
+    // False leaves the box to another list that shows the same folder; the signal still comes.
+    void setUnreadableBoxShown(bool shown) { m_unreadableBoxShown = shown; }
     // The next read says again that the folder cannot be read: the user asked to see it anew.
     void reportNextUnreadable() { m_unreadableReported.clear(); }
     // Why the last read of a folder that exists failed; empty when it was read.
@@ -170,8 +172,14 @@ public:
     // Lists the parent folder of Directory and selects the folder left; a volume root lists
     // the volumes. Nothing in the drives view.
     void GoToParentFolder();
-    // Tells a linked tree combo to show `path`, rebuilding its tree first when asked.
+    // Tells a linked tree combo to show `path`, rebuilding its tree first when asked. When that
+    // moves the combo to another folder, it raises its path change as after a pick.
     void ShowInDirTreeCombo(const QString& path, bool rebuildTree);
+    // Lists the folder `path` and takes a linked tree combo along, its tree rebuilt.
+    void EnterFolder(const QString& path);
+    // The in-place rename in progress (or about to start) is finished before the list goes into
+    // the renamed folder; with no rename going on, it goes there at once.
+    void EnterFolderAfterRename(const QString& path);
 
     // The file operations on this list's rows, and its context menu.
     VxFileListOperations& operations() const { return *m_operations; }
@@ -190,6 +198,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     // After a read: the unreadable folder's signal and, once, its box.
@@ -222,6 +231,7 @@ private:
     std::vector<QByteArray> m_folderNames;
     // The folder whose unreadable box was shown, until a read of it succeeds.
     QString m_unreadableReported;
+    bool m_unreadableBoxShown = true;
     QPointer<QWidget> m_dirTreeCombo;
     TFileType m_fileType{ftReadOnly, ftHidden, ftSystem, ftArchive};
     TFileSize m_fileSize = fsKB;

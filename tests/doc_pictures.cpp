@@ -5,6 +5,7 @@
 #include "app/Dialog1.h"
 #include "app/Main.h"
 #include "app/ProgessBar.h"
+#include "app/TrackListModel.h"
 #include "core/SettingsFile.h"
 #include "core/Text.h"
 #include "core/rename/RenameEngine.h"
@@ -13,10 +14,12 @@
 #include "explorer/VxDirTreeView.h"
 #include "explorer/VxFileListOperations.h"
 #include "explorer/VxFilelistView28.h"
+#include "explorer/VxFilelistView28PopUp.h"
 #include "platform/SyncedFolder.h"
 #include "tests/support/TestDir.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -139,6 +142,64 @@ private slots:
         painter.end();
         QVERIFY(picture.save(m_folder + QStringLiteral("/folder-picker-open.png")));
         combo->ToggleDropDown();
+    }
+
+    // The main window with View > Folder files shown and the pane's menu open, in both languages,
+    // and the pane after going into a subfolder, the track list following.
+    void folderPane()
+    {
+        for (const bool french : {false, true}) {
+            TestDir dir;
+            for (const char* name : {"01 Morning Light.mp3", "02 Harbour Lights.mp3",
+                                     "03 Northern Road.mp3", "cover.jpg", "notes.txt",
+                                     "Bonus/01 Paper Boats.mp3", "Bonus/02 The Long Way Home.mp3"})
+                QVERIFY(dir.createFile(QStringLiteral("Album/") + QString::fromLatin1(name),
+                                       QByteArray(2100000, 'x')));
+            TOKBottomDlg1 progress;
+            TForm1 form(SettingsFile(dir.filePath(QStringLiteral("exe/ORVENFR.cfg")),
+                                     dir.filePath(QStringLiteral("config/ORVEN/ORVENFR.cfg"))));
+            form.setProgressDialog(&progress);
+            french ? form.French1Click() : form.English1Click();
+            form.resize(1000, 700);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            auto* item = form.findChild<QAction*>(QStringLiteral("FolderFiles1"));
+            if (!item->isChecked())
+                item->trigger();
+            form.openStartFolder(dir.pathBytes() + "/Album");
+            TVxFilelistView28* pane = form.folderFilesView();
+            QVERIFY(pane->isVisible());
+            pane->setFocus();
+            pane->selectOnly(3);
+            const QString language = french ? QStringLiteral("fr") : QStringLiteral("en");
+            QPixmap picture;
+            QTimer::singleShot(300, this, [&] {
+                picture = form.grab();
+                QPainter painter(&picture);
+                QWidget* menu = pane->popupMenu();
+                painter.drawPixmap(menu->mapToGlobal(QPoint(0, 0)) - form.mapToGlobal(QPoint(0, 0)),
+                                   menu->grab());
+                painter.end();
+                menu->close();
+            });
+            pane->popupMenu()->Popup(
+                pane->viewport()->mapToGlobal(pane->visualRect(pane->currentIndex()).center()));
+            QTRY_VERIFY(!picture.isNull());
+            QVERIFY(
+                picture.save(m_folder + QStringLiteral("/folder-pane-menu-%1.png").arg(language)));
+            if (french)
+                continue;
+            for (int row = 0; row < pane->rowCount(); ++row) {
+                if (pane->rows().at(row).nameBytes == "Bonus")
+                    pane->selectOnly(row);
+            }
+            QTest::mouseDClick(pane->viewport(), Qt::LeftButton, {},
+                               pane->visualRect(pane->currentIndex()).center());
+            QTRY_VERIFY(
+                form.VxDirTreeCombo281()->SelectedPath().endsWith(QStringLiteral("/Bonus/")));
+            QTRY_COMPARE(form.trackListModel()->rowCount(), 2);
+            QVERIFY(form.grab().save(m_folder + QStringLiteral("/folder-pane-subfolder.png")));
+        }
     }
 
     // The progress dialog in the middle of a run that reverses forty names.

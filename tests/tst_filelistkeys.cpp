@@ -1,6 +1,7 @@
 #include "explorer/VxConsts.h"
 #include "explorer/VxDirTreeCombo28.h"
 #include "explorer/VxDirTreeView.h"
+#include "explorer/VxFileListOperations.h"
 #include "explorer/VxFileListShortCuts.h"
 #include "explorer/VxFilelistView28.h"
 #include "explorer/VxFilelistView28PopUp.h"
@@ -21,6 +22,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
@@ -155,6 +157,8 @@ private slots:
     void comboLink();
     void comboKeys_data();
     void comboKeys();
+    void newFolderIsRenamedBeforeTheListMoves_data();
+    void newFolderIsRenamedBeforeTheListMoves();
     void contextMenu_data();
     void contextMenu();
     void languageRebuildsLayout_data();
@@ -499,9 +503,19 @@ void TestFileListKeys::inPlaceRename_data()
         << QStringList{u"A.MP3"_s, u"a.mp3"_s};
     QTest::newRow("folder") << QStringList{u"dir/"_s} << u"dir"_s << QString() << u"music"_s << true
                             << QString() << QStringList{u"music"_s};
-    QTest::newRow("hidden-extension-takes-whole-caption")
-        << two << u"a.mp3"_s << u"hide-ext"_s << u"c"_s << true << QString()
-        << QStringList{u"b.mp3"_s, u"c"_s};
+    QTest::newRow("hidden-extension-kept") << two << u"a.mp3"_s << u"hide-ext"_s << u"c"_s << true
+                                           << QString() << QStringList{u"b.mp3"_s, u"c.mp3"_s};
+    QTest::newRow("hidden-extension-unchanged-renames-nothing")
+        << two << u"a.mp3"_s << u"hide-ext"_s << u"a"_s << true << QString() << two;
+    QTest::newRow("hidden-extension-of-a-dotted-name-kept")
+        << QStringList{u"a.live.mp3"_s} << u"a.live.mp3"_s << u"hide-ext"_s << u"b.live"_s << true
+        << QString() << QStringList{u"b.live.mp3"_s};
+    QTest::newRow("unchanged-name-not-utf8-renames-nothing")
+        << QStringList{u"raw"_s} << u"raw"_s << QString() << u"<as-shown>"_s << true << QString()
+        << QStringList{};
+    QTest::newRow("hidden-extension-empty-refused")
+        << two << u"a.mp3"_s << u"hide-ext"_s << QString() << true << invalidName + u"\n\"\""_s
+        << two;
     QTest::newRow("invalid/slash") << two << u"a.mp3"_s << QString() << u"x/y.mp3"_s << true
                                    << invalidChars + u"\n\"x/y.mp3\""_s << two;
     QTest::newRow("invalid/nul") << two << u"a.mp3"_s << QString() << u"x\0y"_s << true
@@ -547,7 +561,7 @@ void TestFileListKeys::inPlaceRename()
     if (setting == "no-rename"_L1)
         list.view.ShortCuts().Actions.exclude(vaRename);
     list.view.UpdateFileList();
-    list.view.selectOnly(rowOf(list.view, row.toUtf8()));
+    list.view.selectOnly(rowOf(list.view, nameBytes(row)));
 
     ModalAnswerer boxes({}, QMessageBox::Ok);
     QTest::keyClick(&list.view, Qt::Key_F2);
@@ -555,12 +569,20 @@ void TestFileListKeys::inPlaceRename()
     QCOMPARE(editor != nullptr && editor->isVisible(), edits);
     if (edits) {
         QCOMPARE(editor->text(), list.view.rows().at(list.view.selectedRow()).caption());
-        editor->setText(typed);
+        if (typed != "<as-shown>"_L1)
+            editor->setText(typed);
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_VERIFY(!list.view.isRenaming());
     }
     if (!message.isEmpty())
         QTRY_COMPARE(boxes.texts, QStringList{message});
+    if (typed == "<as-shown>"_L1) {
+        // The directory listing leaves out a name that is not UTF-8; the list reads its bytes.
+        list.view.UpdateFileList();
+        QCOMPARE(list.view.rowCount(), 1);
+        QCOMPARE(list.view.rows().first().nameBytes, kRawName);
+        return;
+    }
     QTRY_COMPARE(namesOnDisk(dir), after);
     QCOMPARE(boxes.texts.size(), message.isEmpty() ? 0 : 1);
     QStringList listed;
@@ -742,6 +764,59 @@ void TestFileListKeys::comboKeys()
     QTRY_COMPARE(combo->Tree()->isDroppedDown(), droppedDown);
     if (combo->Tree()->isDroppedDown())
         combo->ToggleDropDown();
+}
+
+void TestFileListKeys::newFolderIsRenamedBeforeTheListMoves_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("entered");
+
+    const QString defaultName = VxText(lnEnglish, VxKey::NewFolderName);
+    QTest::newRow("renamed") << u"songs"_s << int(Qt::Key_Return) << u"songs"_s;
+    QTest::newRow("kept-with-enter") << QString() << int(Qt::Key_Return) << defaultName;
+    QTest::newRow("cancelled") << u"songs"_s << int(Qt::Key_Escape) << defaultName;
+}
+
+void TestFileListKeys::newFolderIsRenamedBeforeTheListMoves()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QString, entered);
+
+    TestDir dir;
+    QVERIFY(populate(dir, {u"a.mp3"_s}));
+    QWidget window;
+    window.resize(500, 400);
+    auto* combo = new TVxDirTreeCombo28(&window);
+    combo->setGeometry(0, 0, 300, 24);
+    auto* view = new TVxFilelistView28(&window);
+    view->setGeometry(0, 30, 500, 370);
+    view->setLanguage(lnEnglish);
+    view->setDirTreeCombo(combo);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    combo->OpenPath(dir.path());
+    view->setDirectory(dir.path());
+    QSignalSpy pathChanges(combo, &TVxDirTreeCombo28::PathChange);
+    QTest::failOnWarning(QRegularExpression(u"editor that does not belong"_s));
+
+    view->operations().NewFolder();
+    auto* editor = view->findChild<QLineEdit*>(u"RenameEditor"_s);
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(EnsureTrailingBackslash(view->Directory()), EnsureTrailingBackslash(dir.path()));
+    if (!typed.isEmpty())
+        editor->setText(typed);
+    QTest::keyClick(editor, Qt::Key(key));
+
+    const QString inside = EnsureTrailingBackslash(dir.filePath(entered));
+    QTRY_COMPARE(view->Directory(), inside);
+    QVERIFY(QFileInfo(inside).isDir());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
+    QCOMPARE(combo->SelectedPath(), inside);
+    // The picker says where the list went, as if the user had picked the folder.
+    QVERIFY(!pathChanges.isEmpty());
+    QCOMPARE(pathChanges.last().at(1).toString(), inside);
 }
 
 void TestFileListKeys::contextMenu_data()

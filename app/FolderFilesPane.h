@@ -1,0 +1,51 @@
+#pragma once
+
+#include "explorer/VxConsts.h"
+
+#include <QObject>
+#include <QString>
+
+class QSplitter;
+class TVxFilelistView28;
+
+// The file list the user sees under the track list: every file and subfolder of the listed
+// folder, with the list's own keys, menu, in-place rename and file operations. It shows the
+// folder the track list shows; when the user takes it into another folder it says so, and the
+// window moves the picker and the track list there. Whether it is shown and where the split lies
+// are kept in the program's own settings.
+class FolderFilesPane : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The pane goes into `splitter` after the widgets already there; it starts hidden.
+    explicit FolderFilesPane(QSplitter* splitter);
+
+    TVxFilelistView28* view() const { return m_view; }
+
+    // Shows the pane and places the split as they were left; true when it is shown.
+    bool restore();
+    // Shows or hides the pane and remembers it; false when the choice could not be written.
+    bool setShown(bool shown);
+    // Remembers where the split lies; false when it could not be written.
+    bool saveSplit();
+    // The settings file the choices are written to.
+    static QString settingsFileName();
+
+    void setLanguage(TLanguage language);
+    // Lists `directory`, the listed folder (or "Drives"); nothing when the pane lists it already.
+    void showFolder(const QString& directory);
+    // Reads the listed folder again after a change on disk, keeping the selected entries; an
+    // entry being renamed in place is left alone, the rename re-reads the folder itself.
+    void reread();
+
+signals:
+    // The user took the pane into another folder (or to the volumes).
+    void folderEntered(const QString& directory);
+
+private:
+    QSplitter* m_splitter;
+    TVxFilelistView28* m_view;
+    // Set while the window points the pane at the listed folder: no folderEntered then.
+    bool m_following = false;
+};
