@@ -1,5 +1,6 @@
 #include "platform/SyncedFile.h"
 
+#include "platform/DescriptorWrite.h"
 #include "platform/SyncedFolder.h"
 
 #include <cerrno>
@@ -86,19 +87,7 @@ qint64 SyncedFile::size() const
 
 int SyncedFile::append(const QByteArray& bytes)
 {
-    const char* data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(m_fd, data, size_t(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        data += written;
-        left -= written;
-    }
-    return 0;
+    return writeAllTo(m_fd, bytes);
 }
 
 int SyncedFile::readAll(QByteArray* out) const

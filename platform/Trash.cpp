@@ -1,5 +1,6 @@
 #include "platform/Trash.h"
 
+#include "platform/DescriptorWrite.h"
 #include "platform/NoReplaceRename.h"
 #include "platform/Volumes.h"
 
@@ -160,20 +161,6 @@ QByteArray volumeTrash(const QByteArray& top, dev_t device)
     return QByteArray();
 }
 
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
 // Moves `entry` into `trash` (holding files/ and info/, made when missing) under its name
 // shortened to a free one, its record giving `recordedPath`. The record is written first and
 // reserves the name; the entry is moved with a rename that never replaces anything, so nothing
@@ -203,7 +190,7 @@ int putInTrash(const QByteArray& entry, const QByteArray& name, const QByteArray
             continue;
         if (fd < 0)
             return errno;
-        const bool written = writeAll(fd, record);
+        const bool written = writeAllTo(fd, record) == 0;
         const int writeError = errno;
         if (::close(fd) != 0 || !written) {
             ::unlink(infoPath.constData());

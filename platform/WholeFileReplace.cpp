@@ -1,5 +1,6 @@
 #include "platform/WholeFileReplace.h"
 
+#include "platform/DescriptorWrite.h"
 #include "platform/NoReplaceRename.h"
 #include "platform/SyncedFolder.h"
 
@@ -18,22 +19,6 @@ namespace {
 // Looks taken by a file that keeps changing under the name before the writer gives up.
 constexpr int kAttempts = 4;
 
-int writeAll(int fd, const QByteArray& bytes)
-{
-    const char* data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return errno;
-        data += written;
-        left -= written;
-    }
-    return 0;
-}
-
 // A new file under a fresh name of our own, holding `bytes` durably. Never opens what exists.
 int writeBeside(const SyncedFolder& folder, const QByteArray& bytes, QByteArray* name)
 {
@@ -47,7 +32,7 @@ int writeBeside(const SyncedFolder& folder, const QByteArray& bytes, QByteArray*
     }
     if (fd < 0)
         return EEXIST;
-    int e = writeAll(fd, bytes);
+    int e = writeAllTo(fd, bytes);
     if (e == 0 && ::fdatasync(fd) != 0)
         e = errno;
     if (::close(fd) != 0 && e == 0)
