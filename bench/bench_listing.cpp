@@ -9,6 +9,10 @@
 // rows of the pipeline are built and kept, less the heap in use before, divided by the listing
 // rows. Freed memory does not count, unlike a resident-size delta.
 //
+// Whole process: the peak resident size of `ORVENFR --preview` on the folder (peak_rss runs it
+// and asks getrusage of RUSAGE_CHILDREN), and that less its peak on an empty folder, per
+// listing row. Left out: the window's process, whose peak holds the widgets' memory too.
+//
 // Usage: bench_listing [file count ...] [--rounds N]; the folders go to $TMPDIR or /tmp.
 
 #include "app/SpinEdit.h"
@@ -21,6 +25,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTreeView>
 
@@ -119,6 +124,19 @@ template <typename Work> void timed(Samples& samples, Work work)
     samples.add(timer.nsecsElapsed());
 }
 
+// The peak resident size in kilobytes of `ORVENFR --preview folder`, -1 when it failed.
+long previewPeakKb(const QByteArray& folder)
+{
+    const QString bin = QCoreApplication::applicationDirPath();
+    QProcess process;
+    process.start(bin + QStringLiteral("/peak_rss"),
+                  {bin + QStringLiteral("/../app/ORVENFR"), QStringLiteral("--preview"),
+                   QFile::decodeName(folder)});
+    if (!process.waitForFinished(600000) || process.exitCode() != 0)
+        return -1;
+    return process.readAllStandardOutput().trimmed().toLong();
+}
+
 double bytesPerRow(const QByteArray& directory)
 {
     const size_t before = mallinfo2().uordblks;
@@ -185,6 +203,12 @@ void benchFolder(int count, int rounds)
     line("pipeline: listing + track list + new names", pipeline);
     line("window: file list + track list + previews", window);
     std::printf("  bytes per listing row (pipeline, mallinfo2): %.0f\n", bytesPerRow(directory));
+    QTemporaryDir empty;
+    const long emptyPeak = previewPeakKb(QFile::encodeName(empty.path()));
+    const long peak = previewPeakKb(folder);
+    std::printf("  --preview whole process: peak %ld kB, empty folder %ld kB, %.0f bytes per "
+                "listing row over it\n",
+                peak, emptyPeak, seen > 0 ? double(peak - emptyPeak) * 1024.0 / double(seen) : 0.0);
 }
 
 } // namespace

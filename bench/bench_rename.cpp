@@ -1,168 +1,314 @@
-// Renames a folder of N files (10,000 and 100,000) through the rename engine, journal, checks
-// and syncs included, against a baseline doing the same work by hand: one renameat2 with
-// RENAME_NOREPLACE per file and one folder fsync. Two orders: natural (every file to a free
-// name: "Song N.mp3" to "0000N Song N.mp3" and back) and full reversal (every file to the name
-// of another: swaps). Rounds alternate engine and baseline on folders of their own, after a
-// sync(); the figures are the minimum and the median over the rounds, and their ratio.
+// Times whole `ORVENFR --rename` and `ORVENFR --undo` processes (listing, checks, journal,
+// history, syncs, start and exit) on folders of 10,000 and 100,000 files against rename_floor,
+// a plain process doing the same work: readdir, one statx per entry, one journal-sized write
+// with its fdatasync, the same renames (a no-replace rename per file of a chain, k-1 exchanges
+// per cycle of k files, as the program does where the volume can swap) and one folder fsync.
+// Three cases: every number +1 (one chain), full reversal (cycles of two) and a seeded random
+// permutation (cycles of any length). Each program folder starts with a history of 10 earlier
+// runs of all its files; each round adds one run and undoes it. Rounds interleave program and
+// floor, alternating which goes first, after a sync(); every file is checked by its contents
+// after every process. The minimum and the median over the rounds are printed with ratios.
 //
-//   bench_rename [ROUNDS] [--temporary-names]
+// Left out: the time to read the files' tags (the files are a few bytes, no tags), the cold
+// cache (folders are fresh in the page cache), a playlist, and the window; the history of a
+// round grows by one run, as a user's does. The folders go under this program's folder (the
+// build folder, on disk, not tmpfs) unless --dir is given; HOME and XDG folders of the program
+// point inside it, so no user's history is touched.
 //
-// ROUNDS defaults to 5; --temporary-names makes the engine take cycles through temporary names
-// instead of swapping files, as it does on volumes that cannot swap.
-
-#include "core/rename/RenameEngine.h"
-#include "platform/SyncedFolder.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QStandardPaths>
-#include <QTemporaryDir>
+//   bench_rename [--rounds N] [--quick] [--seed S] [--dir FOLDER]
+//
+// --quick runs 10,000 files only.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/syscall.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
-struct Pair
+enum class Case
 {
-    QByteArray from;
-    QByteArray to;
+    Shift,
+    Reversal,
+    Random,
 };
 
-QByteArray padded(int n)
+const char* caseName(Case c)
 {
-    return QByteArray::number(n).rightJustified(5, '0');
-}
-
-// The renames of one round; the next round takes the files back (or reverses them again).
-std::vector<Pair> naturalRun(int files, bool back)
-{
-    std::vector<Pair> pairs;
-    pairs.reserve(size_t(files));
-    for (int i = 1; i <= files; ++i) {
-        const QByteArray plain = "Song " + QByteArray::number(i) + ".mp3";
-        const QByteArray numbered = padded(i) + ' ' + plain;
-        pairs.push_back(back ? Pair{numbered, plain} : Pair{plain, numbered});
+    switch (c) {
+    case Case::Shift:
+        return "shift +1";
+    case Case::Reversal:
+        return "reversal";
+    case Case::Random:
+        return "random";
     }
-    return pairs;
+    return "";
 }
 
-std::vector<Pair> reversal(int files)
+std::string g_binDir;
+std::string g_home;
+
+std::string fileName(int number)
 {
-    std::vector<Pair> pairs;
-    pairs.reserve(size_t(files));
+    char text[32];
+    std::snprintf(text, sizeof text, "%05d Song.mp3", number);
+    return text;
+}
+
+std::string selfDir()
+{
+    char path[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return ".";
+    path[n] = '\0';
+    std::string text(path);
+    return text.substr(0, text.rfind('/'));
+}
+
+// Runs a program to its end; its wall time in microseconds, -1 when it failed.
+long long runProcess(const std::vector<std::string>& args, bool quiet = true)
+{
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> envText = {"HOME=" + g_home,
+                                        "XDG_DATA_HOME=" + g_home + "/data",
+                                        "XDG_CONFIG_HOME=" + g_home + "/config",
+                                        "XDG_CACHE_HOME=" + g_home + "/cache",
+                                        "XDG_RUNTIME_DIR=" + g_home + "/run",
+                                        "QT_QPA_PLATFORM=offscreen",
+                                        "LANG=C.UTF-8",
+                                        "PATH=/usr/bin:/bin"};
+    std::vector<char*> envp;
+    for (std::string& entry : envText)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (quiet)
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int e = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (e != 0)
+        return -1;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s %s failed (status %d)\n", args[0].c_str(), args[1].c_str(),
+                     status);
+        return -1;
+    }
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 start)
+        .count();
+}
+
+// File i (1-based, its contents "i") goes from number i to number forward[i].
+std::vector<int> forwardNumbers(Case c, int files, unsigned seed)
+{
+    std::vector<int> numbers(size_t(files) + 1);
     for (int i = 1; i <= files; ++i)
-        pairs.push_back({padded(i) + " Song.mp3", padded(files + 1 - i) + " Song.mp3"});
-    return pairs;
+        numbers[size_t(i)] = c == Case::Shift ? i + 1 : files + 1 - i;
+    if (c == Case::Random) {
+        std::mt19937 random(seed);
+        std::shuffle(numbers.begin() + 1, numbers.end(), random);
+    }
+    return numbers;
 }
 
-bool createFiles(const QByteArray& folder, const std::vector<Pair>& pairs)
+// The files numbered 1..N, each holding its number, and with times that make "newest first"
+// give each its forward number.
+bool makeFolder(const std::string& folder, const std::vector<int>& forward)
 {
-    for (const Pair& pair : pairs) {
-        const int fd = ::open((folder + '/' + pair.from).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ::mkdir(folder.c_str(), 0755);
+    for (size_t i = 1; i < forward.size(); ++i) {
+        const std::string path = folder + '/' + fileName(int(i));
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0)
             return false;
-        ::close(fd);
+        const std::string text = std::to_string(i);
+        const struct timespec times[2] = {{0, UTIME_OMIT},
+                                          {1500000000 + time_t(forward.size() - forward[i]), 0}};
+        const bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size()) &&
+                        ::futimens(fd, times) == 0;
+        if (::close(fd) != 0 || !ok)
+            return false;
     }
     return true;
 }
 
-bool g_swaps = true;
-
-qint64 engineRun(const QByteArray& folder, const std::vector<Pair>& pairs)
+// Every file under the number it must have and nothing else in the folder.
+bool check(const std::string& folder, const std::vector<int>& numbers, bool forward)
 {
-    // The requests come from the listing the user saw, before the run: not the engine's work.
-    std::vector<renaming::RenameRequest> requests;
-    requests.reserve(pairs.size());
-    const platform::SyncedFolder dir(folder);
-    for (const Pair& pair : pairs) {
-        platform::FileStat st;
-        dir.stat(pair.from, &st);
-        requests.push_back({pair.from, pair.to, st.size, st.mtimeNsec});
+    DIR* stream = ::opendir(folder.c_str());
+    if (!stream)
+        return false;
+    size_t entries = 0;
+    while (const dirent* e = ::readdir(stream)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            ++entries;
     }
-    QElapsedTimer timer;
-    timer.start();
-    renaming::RenameEngine engine;
-    engine.setSwapsAllowed(g_swaps);
-    if (!engine.prepare(folder, requests))
-        return -1;
-    engine.run();
-    for (const renaming::RenameRowResult& result : engine.results()) {
-        if (!renaming::isSuccess(result.status))
-            return -1;
+    ::closedir(stream);
+    if (entries != numbers.size() - 1) {
+        std::fprintf(stderr, "%s holds %zu entries, not %zu\n", folder.c_str(), entries,
+                     numbers.size() - 1);
+        return false;
     }
-    return timer.nsecsElapsed() / 1000;
-}
-
-// The same number of renames, each to a name that is free, and one sync. For the reversal the
-// files go to fresh names and back in alternate rounds (a rename cannot swap by itself).
-qint64 baselineRun(const QByteArray& folder, const std::vector<Pair>& pairs, bool reversed,
-                   bool back)
-{
-    QElapsedTimer timer;
-    timer.start();
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    for (const Pair& pair : pairs) {
-        const QByteArray from = reversed && back ? "x" + pair.from : pair.from;
-        const QByteArray to = reversed ? (back ? pair.from : "x" + pair.from) : pair.to;
-        if (::syscall(SYS_renameat2, fd, from.constData(), fd, to.constData(), RENAME_NOREPLACE) !=
-            0) {
+    for (size_t i = 1; i < numbers.size(); ++i) {
+        const std::string path = folder + '/' + fileName(forward ? numbers[i] : int(i));
+        char text[32] = {};
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const ssize_t got = fd < 0 ? -1 : ::read(fd, text, sizeof text - 1);
+        if (fd >= 0)
             ::close(fd);
-            return -1;
+        if (got <= 0 || std::to_string(i) != text) {
+            std::fprintf(stderr, "%s does not hold file %zu\n", path.c_str(), i);
+            return false;
         }
     }
-    ::fsync(fd);
-    ::close(fd);
-    return timer.nsecsElapsed() / 1000;
+    return true;
 }
 
-qint64 median(std::vector<qint64> values)
+// The floor's renames for moving file i from number from[i] to number to[i]: chains from their
+// free end, cycles as k-1 exchanges.
+std::string floorOps(const std::vector<int>& from, const std::vector<int>& to)
+{
+    const size_t limit = from.size() + 2;
+    std::vector<int> dest(limit, 0);
+    std::vector<bool> target(limit, false);
+    for (size_t i = 1; i < from.size(); ++i) {
+        if (from[i] != to[i]) {
+            dest[size_t(from[i])] = to[i];
+            target[size_t(to[i])] = true;
+        }
+    }
+    std::string ops;
+    std::vector<bool> done(limit, false);
+    for (size_t k = 1; k < limit; ++k) {
+        if (dest[k] == 0 || target[k])
+            continue;
+        std::vector<int> chain;
+        for (int at = int(k); at != 0 && dest[size_t(at)] != 0; at = dest[size_t(at)])
+            chain.push_back(at);
+        for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+            ops += "N\t" + fileName(*at) + '\t' + fileName(dest[size_t(*at)]) + '\n';
+            done[size_t(*at)] = true;
+        }
+    }
+    for (size_t k = 1; k < limit; ++k) {
+        if (dest[k] == 0 || done[k])
+            continue;
+        done[k] = true;
+        for (int at = dest[k]; at != int(k); at = dest[size_t(at)]) {
+            ops += "X\t" + fileName(int(k)) + '\t' + fileName(at) + '\n';
+            done[size_t(at)] = true;
+        }
+    }
+    return ops;
+}
+
+bool writeFile(const std::string& path, const std::string& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && ok;
+}
+
+long long median(std::vector<long long> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
-bool measure(int files, bool reversed, int rounds)
+void print(int files, Case c, const char* what, const std::vector<long long>& program,
+           const std::vector<long long>& floor)
 {
-    QTemporaryDir engineDir;
-    QTemporaryDir baselineDir;
-    const QByteArray enginePath = QFile::encodeName(engineDir.path());
-    const QByteArray baselinePath = QFile::encodeName(baselineDir.path());
-    const std::vector<Pair> forward = reversed ? reversal(files) : naturalRun(files, false);
-    if (!createFiles(enginePath, forward) || !createFiles(baselinePath, forward)) {
-        std::fprintf(stderr, "cannot create the files\n");
+    const long long pMin = *std::min_element(program.begin(), program.end());
+    const long long fMin = *std::min_element(floor.begin(), floor.end());
+    std::printf("%7d files  %-9s %-7s program min %8.1f median %8.1f ms | floor min %8.1f "
+                "median %8.1f ms | ratio min %.2fx median %.2fx\n",
+                files, caseName(c), what, pMin / 1000.0, median(program) / 1000.0, fMin / 1000.0,
+                median(floor) / 1000.0, double(pMin) / double(fMin),
+                double(median(program)) / double(median(floor)));
+    std::fflush(stdout);
+}
+
+bool measure(const std::string& root, int files, Case c, int rounds, unsigned seed)
+{
+    const std::string tag = std::to_string(files) + '-' + std::to_string(int(c));
+    const std::string programDir = root + "/program-" + tag;
+    const std::string floorDir = root + "/floor-" + tag;
+    const std::string program = g_binDir + "/../app/ORVENFR";
+    const std::string floorBin = g_binDir + "/rename_floor";
+    const std::vector<int> forward = forwardNumbers(c, files, seed);
+    std::vector<int> start(forward.size());
+    for (size_t i = 0; i < start.size(); ++i)
+        start[i] = int(i);
+    if (!makeFolder(programDir, forward) || !makeFolder(floorDir, forward)) {
+        std::fprintf(stderr, "cannot make the folders under %s\n", root.c_str());
         return false;
     }
-    std::vector<qint64> engine;
-    std::vector<qint64> baseline;
-    for (int round = 0; round < rounds; ++round) {
-        const bool back = round % 2 == 1;
-        const std::vector<Pair> pairs = reversed ? forward : naturalRun(files, back);
-        ::sync();
-        engine.push_back(engineRun(enginePath, pairs));
-        ::sync();
-        baseline.push_back(baselineRun(baselinePath, pairs, reversed, back));
-        if (engine.back() < 0 || baseline.back() < 0) {
-            std::fprintf(stderr, "a round failed\n");
+    const std::string opsForward = root + "/ops-forward-" + tag;
+    const std::string opsBack = root + "/ops-back-" + tag;
+    if (!writeFile(opsForward, floorOps(start, forward)) ||
+        !writeFile(opsBack, floorOps(forward, start)))
+        return false;
+    // Ten earlier runs: every file one number up and back again, five times.
+    for (int run = 0; run < 10; ++run) {
+        if (runProcess({program, "--rename", programDir, "--start", run % 2 == 0 ? "1" : "0"}) < 0)
             return false;
+    }
+    if (!check(programDir, start, false))
+        return false;
+    const std::vector<std::string> renameArgs =
+        c == Case::Shift
+            ? std::vector<std::string>{program, "--rename", programDir, "--start", "1"}
+            : std::vector<std::string>{program, "--rename", programDir, "--order", "date"};
+    std::vector<long long> renameTimes, undoTimes, floorForward, floorBack;
+    for (int round = 0; round < rounds; ++round) {
+        for (int step = 0; step < 2; ++step) {
+            const bool programFirst = round % 2 == 0;
+            const bool forwardStep = step == 0;
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool isProgram = (turn == 0) == programFirst;
+                ::sync();
+                long long t = 0;
+                if (isProgram) {
+                    t = runProcess(forwardStep
+                                       ? renameArgs
+                                       : std::vector<std::string>{program, "--undo", programDir});
+                    (forwardStep ? renameTimes : undoTimes).push_back(t);
+                } else {
+                    t = runProcess({floorBin, floorDir, forwardStep ? opsForward : opsBack});
+                    (forwardStep ? floorForward : floorBack).push_back(t);
+                }
+                const std::string& folder = isProgram ? programDir : floorDir;
+                if (t < 0 || !check(folder, forwardStep ? forward : start, forwardStep))
+                    return false;
+            }
         }
     }
-    const qint64 engineMin = *std::min_element(engine.begin(), engine.end());
-    const qint64 baselineMin = *std::min_element(baseline.begin(), baseline.end());
-    std::printf("%7d files, %-9s engine min %8.1f ms median %8.1f ms | baseline min %8.1f ms "
-                "median %8.1f ms | ratio min %.2fx median %.2fx\n",
-                files, reversed ? "reversal" : "natural", engineMin / 1000.0,
-                median(engine) / 1000.0, baselineMin / 1000.0, median(baseline) / 1000.0,
-                double(engineMin) / double(baselineMin),
-                double(median(engine)) / double(median(baseline)));
+    print(files, c, "--rename", renameTimes, floorForward);
+    print(files, c, "--undo", undoTimes, floorBack);
     return true;
 }
 
@@ -170,20 +316,42 @@ bool measure(int files, bool reversed, int rounds)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    int rounds = 5;
+    int rounds = 7;
+    bool quick = false;
+    unsigned seed = unsigned(std::random_device{}());
+    g_binDir = selfDir();
+    std::string root = g_binDir + "/bench-rename-data";
     for (int i = 1; i < argc; ++i) {
-        if (QByteArray(argv[i]) == "--temporary-names")
-            g_swaps = false;
-        else
-            rounds = std::max(1, std::atoi(argv[i]));
+        const std::string arg = argv[i];
+        if (arg == "--quick")
+            quick = true;
+        else if (arg == "--rounds" && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--seed" && i + 1 < argc)
+            seed = unsigned(std::strtoul(argv[++i], nullptr, 10));
+        else if (arg == "--dir" && i + 1 < argc)
+            root = argv[++i];
+        else {
+            std::fprintf(stderr, "usage: bench_rename [--rounds N] [--quick] [--seed S] "
+                                 "[--dir FOLDER]\n");
+            return 2;
+        }
     }
+    // A fresh folder for each run of the benchmark: its files and the program's histories.
+    if (runProcess({"/bin/rm", "-rf", root}) < 0 || ::mkdir(root.c_str(), 0755) != 0)
+        return 1;
+    g_home = root + "/home";
+    ::mkdir(g_home.c_str(), 0700);
+    ::mkdir((g_home + "/run").c_str(), 0700);
+    std::printf("seed %u, %d rounds, folders under %s\n", seed, rounds, root.c_str());
     for (const int files : {10000, 100000}) {
-        for (const bool reversed : {false, true}) {
-            if (!measure(files, reversed, rounds))
+        if (quick && files > 10000)
+            break;
+        for (const Case c : {Case::Shift, Case::Reversal, Case::Random}) {
+            if (!measure(root, files, c, rounds, seed))
                 return 1;
         }
     }
+    runProcess({"/bin/rm", "-rf", root});
     return 0;
 }

@@ -109,6 +109,25 @@ int SyncedFile::readAll(QByteArray* out) const
     }
 }
 
+int SyncedFile::readAt(qint64 offset, qint64 bytes, QByteArray* out) const
+{
+    out->resize(qsizetype(bytes));
+    qint64 done = 0;
+    while (done < bytes) {
+        const ssize_t got =
+            ::pread(m_fd, out->data() + done, size_t(bytes - done), off_t(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            break;
+        done += got;
+    }
+    out->resize(qsizetype(done));
+    return 0;
+}
+
 int SyncedFile::sync()
 {
     return ::fdatasync(m_fd) == 0 ? 0 : errno;

@@ -30,6 +30,8 @@ public:
     qint64 size() const;
     int append(const QByteArray& bytes);
     int readAll(QByteArray* out) const;
+    // Up to `bytes` bytes from `offset`: fewer at the end of the file.
+    int readAt(qint64 offset, qint64 bytes, QByteArray* out) const;
     // Makes what was appended durable.
     int sync();
     void close();

@@ -1,7 +1,6 @@
 #include "core/rename/RunHistory.h"
 
 #include "core/rename/PendingRuns.h"
-#include "core/rename/RenameJournal.h"
 #include "platform/FileLock.h"
 #include "platform/SyncedFile.h"
 
@@ -20,99 +19,12 @@ namespace {
 
 using platform::IdentityKind;
 
-const QByteArray kHeader = QByteArrayLiteral("ORVENRH2");
-const QByteArray kEarlierHeader = QByteArrayLiteral("ORVENRH1");
 const QByteArray kSuffix = QByteArrayLiteral(".history");
-const QByteArray kOwnPrefix = QByteArrayLiteral(".orven-");
 
 std::function<void()>& updateHook()
 {
     static std::function<void()> hook;
     return hook;
-}
-
-QByteArray checksum(const QByteArray& bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
-}
-
-// The lines before the closing checksum line, when the size and the checksum are right.
-bool checkedBody(const QByteArray& bytes, QByteArray* body)
-{
-    if (bytes.size() > RunHistory::kMaxBytes || !bytes.endsWith('\n'))
-        return false;
-    const qsizetype sumAt = bytes.lastIndexOf('\n', bytes.size() - 2) + 1;
-    if (bytes.mid(sumAt) != "S " + checksum(bytes.left(sumAt)) + '\n')
-        return false;
-    *body = bytes.left(sumAt).chopped(1);
-    return true;
-}
-
-// Reads the fields of one line: its tag and a fixed number of words.
-class LineReader
-{
-public:
-    explicit LineReader(const QList<QByteArray>& lines) : m_lines(lines) {}
-
-    bool next(const char* tag, qsizetype words, QList<QByteArray>* out)
-    {
-        if (m_at >= m_lines.size())
-            return false;
-        *out = m_lines.at(m_at++).split(' ');
-        return out->size() == words + 1 && out->constFirst() == tag;
-    }
-    bool atEnd() const { return m_at == m_lines.size(); }
-    qsizetype remaining() const { return m_lines.size() - m_at; }
-
-private:
-    QList<QByteArray> m_lines;
-    qsizetype m_at = 0;
-};
-
-bool toUnsigned(const QByteArray& word, quint64* value)
-{
-    bool ok = false;
-    *value = word.toULongLong(&ok);
-    return ok;
-}
-
-bool toSigned(const QByteArray& word, qint64* value)
-{
-    bool ok = false;
-    *value = word.toLongLong(&ok);
-    return ok;
-}
-
-bool toKind(const QByteArray& word, IdentityKind* kind)
-{
-    quint64 value = 0;
-    if (!toUnsigned(word, &value) || value < quint64(IdentityKind::BirthTime) ||
-        value > quint64(IdentityKind::Contents))
-        return false;
-    *kind = IdentityKind(value);
-    return true;
-}
-
-bool fromHex(const QByteArray& hex, QByteArray* bytes)
-{
-    *bytes = QByteArray::fromHex(hex);
-    // fromHex skips what is not a digit: only a faithful round trip counts.
-    return bytes->toHex() == hex.toLower();
-}
-
-// The damage of a recorded pair of names, None when both are plain names of the folder.
-RunHistory::Damage nameDamage(const QByteArray& oldHex, const QByteArray& newHex,
-                              RecordedFile* recorded)
-{
-    if (!fromHex(oldHex, &recorded->oldName) || !fromHex(newHex, &recorded->newName) ||
-        !RenameJournal::isPlainName(recorded->oldName) ||
-        !RenameJournal::isPlainName(recorded->newName))
-        return RunHistory::Damage::BadName;
-    // The program's own names (temporary names, the journal, journals set aside) all begin
-    // so; no run gives a file such a name for longer than the run.
-    if (recorded->oldName.startsWith(kOwnPrefix) || recorded->newName.startsWith(kOwnPrefix))
-        return RunHistory::Damage::TemporaryName;
-    return RunHistory::Damage::None;
 }
 
 } // namespace
@@ -271,136 +183,6 @@ bool RunHistory::filesConfirmFolder() const
     return false;
 }
 
-RunHistory::Damage RunHistory::parse(const QByteArray& bytes, bool* ours)
-{
-    QByteArray body;
-    if (!checkedBody(bytes, &body))
-        return Damage::Unreadable;
-    LineReader lines(body.split('\n'));
-    QList<QByteArray> words;
-    QByteArray volume;
-    QByteArray path;
-    IdentityKind folderKind = IdentityKind::Contents;
-    quint64 inode = 0;
-    qint64 birth = 0;
-    if (!lines.next(kHeader.constData(), 0, &words) || !lines.next("K", 2, &words) ||
-        !fromHex(words[1], &volume) || !fromHex(words[2], &path) || !lines.next("I", 3, &words) ||
-        !toKind(words[1], &folderKind) || !toUnsigned(words[2], &inode) ||
-        !toSigned(words[3], &birth))
-        return Damage::Unreadable;
-    quint64 lastSerial = 0;
-    while (!lines.atEnd()) {
-        RecordedRun run;
-        quint64 state = 0;
-        quint64 count = 0;
-        if (!lines.next("R", 4, &words) || !toUnsigned(words[1], &run.serial) ||
-            run.serial <= lastSerial || !toSigned(words[2], &run.finishedMsecs) ||
-            !toUnsigned(words[3], &state) || state > quint64(RecordedRun::State::Undone) ||
-            !toUnsigned(words[4], &count) || count > quint64(lines.remaining()))
-            return Damage::Unreadable;
-        if (m_runs.size() >= size_t(kMaxRuns))
-            return Damage::TooManyRuns;
-        lastSerial = run.serial;
-        run.state = RecordedRun::State(state);
-        run.files.resize(size_t(count));
-        for (RecordedFile& recorded : run.files) {
-            platform::FileIdentity& id = recorded.identity;
-            quint64 back = 0;
-            quint64 size = 0;
-            if (!lines.next("F", 10, &words) || !toUnsigned(words[3], &back) || back > 1 ||
-                !toKind(words[4], &id.kind) || !toUnsigned(words[5], &id.inode) ||
-                !toSigned(words[6], &id.birthNsec) || !toUnsigned(words[7], &id.generation) ||
-                !toUnsigned(words[8], &size) || !toSigned(words[9], &id.mtimeNsec) ||
-                (words[10] != "-" && !fromHex(words[10], &id.fingerprint)))
-                return Damage::Unreadable;
-            recorded.back = back == 1;
-            id.size = qint64(size);
-            if (const Damage damage = nameDamage(words[1], words[2], &recorded);
-                damage != Damage::None)
-                return damage;
-        }
-        m_runs.push_back(std::move(run));
-    }
-    *ours = volume == m_key.volume && path == m_key.pathInVolume &&
-            isThisFolder(folderKind, inode, birth);
-    return Damage::None;
-}
-
-// The format of earlier versions: the folder's device and inode numbers and its path as
-// given; each file with its inode number, size and time.
-RunHistory::Damage RunHistory::parseEarlier(const QByteArray& bytes, bool* ours)
-{
-    QByteArray body;
-    if (!checkedBody(bytes, &body))
-        return Damage::Unreadable;
-    LineReader lines(body.split('\n'));
-    QList<QByteArray> words;
-    quint64 device = 0;
-    quint64 inode = 0;
-    if (!lines.next(kEarlierHeader.constData(), 0, &words) || !lines.next("D", 2, &words) ||
-        !toUnsigned(words[1], &device) || !toUnsigned(words[2], &inode) ||
-        !lines.next("P", 1, &words))
-        return Damage::Unreadable;
-    const QByteArray path = words[1];
-    // Its inode numbers are the only identity it kept; on FAT they mean nothing.
-    const IdentityKind fileKind =
-        m_key.kind == IdentityKind::Contents ? IdentityKind::Contents : IdentityKind::InodeNumber;
-    while (!lines.atEnd()) {
-        RecordedRun run;
-        quint64 state = 0;
-        quint64 count = 0;
-        if (!lines.next("R", 3, &words) || !toSigned(words[1], &run.finishedMsecs) ||
-            !toUnsigned(words[2], &state) || state > quint64(RecordedRun::State::Undone) ||
-            !toUnsigned(words[3], &count) || count > quint64(lines.remaining()))
-            return Damage::Unreadable;
-        if (m_runs.size() >= size_t(kMaxRuns))
-            return Damage::TooManyRuns;
-        run.serial = m_runs.size() + 1;
-        run.state = RecordedRun::State(state);
-        run.files.resize(size_t(count));
-        for (RecordedFile& recorded : run.files) {
-            quint64 size = 0;
-            if (!lines.next("F", 5, &words) || !toUnsigned(words[3], &recorded.identity.inode) ||
-                !toUnsigned(words[4], &size) || !toSigned(words[5], &recorded.identity.mtimeNsec))
-                return Damage::Unreadable;
-            recorded.identity.kind = fileKind;
-            recorded.identity.size = qint64(size);
-            if (const Damage damage = nameDamage(words[1], words[2], &recorded);
-                damage != Damage::None)
-                return damage;
-        }
-        m_runs.push_back(std::move(run));
-    }
-    platform::FolderIdentity identity;
-    const platform::SyncedFolder folder(m_folderPath);
-    *ours = folder.isOpen() && folder.identity(&identity) == 0 && identity.device == device &&
-            identity.inode == inode && QByteArray::fromHex(path) == m_folderPath;
-    return Damage::None;
-}
-
-QByteArray RunHistory::encode() const
-{
-    QByteArray bytes = kHeader + '\n';
-    bytes += "K " + m_key.volume.toHex() + ' ' + m_key.pathInVolume.toHex() + '\n';
-    bytes += "I " + QByteArray::number(int(m_key.kind)) + ' ' + QByteArray::number(m_key.inode) +
-             ' ' + QByteArray::number(m_key.birthNsec) + '\n';
-    for (const RecordedRun& run : m_runs) {
-        bytes += "R " + QByteArray::number(run.serial) + ' ' +
-                 QByteArray::number(run.finishedMsecs) + ' ' + QByteArray::number(int(run.state)) +
-                 ' ' + QByteArray::number(qulonglong(run.files.size())) + '\n';
-        for (const RecordedFile& recorded : run.files) {
-            const platform::FileIdentity& id = recorded.identity;
-            bytes += "F " + recorded.oldName.toHex() + ' ' + recorded.newName.toHex() + ' ' +
-                     (recorded.back ? '1' : '0') + ' ' + QByteArray::number(int(id.kind)) + ' ' +
-                     QByteArray::number(id.inode) + ' ' + QByteArray::number(id.birthNsec) + ' ' +
-                     QByteArray::number(id.generation) + ' ' + QByteArray::number(id.size) + ' ' +
-                     QByteArray::number(id.mtimeNsec) + ' ' +
-                     (id.fingerprint.isEmpty() ? QByteArray("-") : id.fingerprint.toHex()) + '\n';
-        }
-    }
-    return bytes + "S " + checksum(bytes) + '\n';
-}
-
 int RunHistory::lastUndoable() const
 {
     for (int i = int(m_runs.size()) - 1; i >= 0; --i) {
@@ -423,7 +205,9 @@ void RunHistory::add(RecordedRun run)
 {
     run.serial = m_runs.empty() ? 1 : m_runs.back().serial + 1;
     m_runs.push_back(std::move(run));
-    while (m_runs.size() > size_t(kMaxRuns)) {
+    if (m_runs.size() <= size_t(kMaxRuns))
+        return;
+    while (m_runs.size() > size_t(kKeptRuns)) {
         const auto undone = std::find_if(m_runs.begin(), m_runs.end(), [](const RecordedRun& r) {
             return r.state == RecordedRun::State::Undone;
         });
@@ -444,9 +228,14 @@ int RunHistory::update(const std::function<bool(RunHistory&, Load)>& change)
     const Load loaded = load();
     if (!change(*this, loaded))
         return 0;
+    meetUpdateHook();
+    return save();
+}
+
+void RunHistory::meetUpdateHook()
+{
     if (updateHook())
         updateHook()();
-    return save();
 }
 
 void RunHistory::setUpdateHook(std::function<void()> hook)

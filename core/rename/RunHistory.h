@@ -66,7 +66,8 @@ FileMatch compareFiles(const platform::FileIdentity& recorded, const platform::F
 // back, it is untrusted: bounded in size and in runs, every name one plain name inside the
 // folder that is not a temporary name of a run, and a checksum over the whole, so a damaged
 // history is refused rather than acted on. Histories of the earlier format are read too, and
-// written again in the new one at their next change.
+// written again in the new one at their next change. A new run is appended to the file (see
+// RunHistoryFormat.cpp), so that recording it costs what the run did.
 class RunHistory
 {
 public:
@@ -113,13 +114,19 @@ public:
     // The newest run that is not undone, -1 when there is none.
     int lastUndoable() const;
     int indexOf(quint64 serial) const;
-    // Adds a run as the newest, dropping the oldest beyond what is kept.
+    // Adds a run as the newest. Beyond the runs kept at most it drops runs, undone ones
+    // first, down to those kept at least, so that runs can be appended for a while again.
     void add(RecordedRun run);
     // The files of a run about to be added, as their new names hold them now: a file the
     // history records under a name one of them left is still in the folder, under its new name.
     // Without them a run that moves every file of the last one elsewhere would find none of
     // them, take the history for another folder's, and drop it.
     void confirmThrough(std::vector<RecordedFile> moved) { m_moved = std::move(moved); }
+    // Records `run` as the newest by appending it to the history file, with the lock held,
+    // when that is all it takes: the file is this folder's, ends with a whole block, no undo
+    // is under way and it keeps fewer runs than it may. `appended` tells whether it was; when
+    // not, update() must record it. 0 or the system's error.
+    int append(RecordedRun run, bool* appended);
 
     // Reads the history again under its lock, lets `change` alter it (it gets how the history
     // loaded, and returns false to leave the file as it is) and writes it: 0 or the system's
@@ -128,14 +135,16 @@ public:
     // Renames a damaged history beside itself so a new one can begin; 0 or the system's error.
     int setAside(QString* asidePath);
 
-    // Called by update() between reading the history and writing it, with the lock held: lets
-    // tests hold one process there while another one runs.
+    // Called by update() and append() between reading the history and writing it, with the
+    // lock held: lets tests hold one process there while another one runs.
     static void setUpdateHook(std::function<void()> hook);
 
 private:
+    static void meetUpdateHook();
     int save();
     QByteArray encode() const;
     Damage parse(const QByteArray& bytes, bool* ours);
+    Damage parseSecond(const QByteArray& bytes, bool* ours);
     Damage parseEarlier(const QByteArray& bytes, bool* ours);
     bool isThisFolder(platform::IdentityKind kind, quint64 inode, qint64 birthNsec);
     bool filesConfirmFolder() const;

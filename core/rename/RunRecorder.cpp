@@ -79,6 +79,16 @@ QString record(const QByteArray& folderPath, const Pairs& renamed, bool settlesU
     // Read before the history is locked: reading the files' bytes takes a while.
     RecordedRun run = recordedRun(folderPath, renamed);
     history.confirmThrough(run.files);
+    // A plain run is appended to the history; a recovery may settle an undo, which changes
+    // runs already recorded.
+    if (!settlesUndo && !run.files.empty()) {
+        bool appended = false;
+        const int e = history.append(run, &appended);
+        if (e != 0)
+            return notRecorded(e);
+        if (appended)
+            return QString();
+    }
     QString notice;
     int asideError = 0;
     const int e = history.update([&](renaming::RunHistory& h, renaming::RunHistory::Load load) {

@@ -1,0 +1,224 @@
+#include "core/rename/RenameEngine.h"
+#include "core/rename/RenameUndo.h"
+#include "core/rename/RunHistory.h"
+#include "core/rename/RunRecorder.h"
+#include "platform/FileIdentity.h"
+#include "tests/support/RenameRun.h"
+#include "tests/support/TestDir.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTest>
+
+using renaming::RunHistory;
+using namespace renametest;
+
+namespace {
+
+QString runAndRecord(const QByteArray& path, const QByteArrayList& pairs)
+{
+    renaming::RenameEngine engine;
+    if (!engine.prepare(path, requestsOf(path, pairs)))
+        return QStringLiteral("run refused");
+    engine.run();
+    return runrecorder::recordRun(path, engine.requests(), engine.results());
+}
+
+QByteArray historyFile(const QByteArray& path)
+{
+    QFile file(RunHistory(path).filePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeHistoryFile(const QByteArray& path, const QByteArray& bytes)
+{
+    QDir().mkpath(RunHistory::historyDir());
+    QFile file(RunHistory(path).filePath());
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+// Runs are appended where the volume tells the folder by its birth; elsewhere the history is
+// written whole each time.
+bool appendsHere(const QByteArray& path)
+{
+    platform::FolderKey key;
+    return platform::folderKey(path, &key) == 0 && key.kind == platform::IdentityKind::BirthTime;
+}
+
+quint64 lastSerial(const QByteArray& path)
+{
+    RunHistory history(path);
+    return history.load() == RunHistory::Load::Ok ? history.runs().back().serial : 0;
+}
+
+} // namespace
+
+// The history file a run is recorded in: new runs appended, a cut-off append ignored and
+// written away, damage refused, the format before still read.
+class TestHistoryFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { QDir(RunHistory::historyDir()).removeRecursively(); }
+    void runsAreAppended();
+    void cutOffAppendIsNoPartOfTheHistory_data();
+    void cutOffAppendIsNoPartOfTheHistory();
+    void alteredAppendedRunIsRefused();
+    void secondFormatIsReadAndWrittenAnew();
+    void fullHistoryIsCompactedThenAppendedTo();
+};
+
+// Each run leaves what was written before as it was, and every run reads back and can be undone.
+void TestHistoryFile::runsAreAppended()
+{
+    TestDir dir;
+    const QByteArray path = dir.pathBytes();
+    if (!appendsHere(path))
+        QSKIP("the temporary folder's volume does not tell folders by their birth");
+    QVERIFY(createFiles(dir, {"a.mp3>b.mp3"}));
+    QCOMPARE(runAndRecord(path, {"a.mp3>b.mp3"}), QString());
+    QByteArray before = historyFile(path);
+    for (const QByteArray& pair : {QByteArray("b.mp3>c.mp3"), QByteArray("c.mp3>d.mp3")}) {
+        QCOMPARE(runAndRecord(path, {pair}), QString());
+        const QByteArray after = historyFile(path);
+        QVERIFY(after.size() > before.size());
+        QVERIFY(after.startsWith(before));
+        before = after;
+    }
+    RunHistory history(path);
+    QCOMPARE(history.load(), RunHistory::Load::Ok);
+    QCOMPARE(history.runs().size(), size_t(3));
+    for (quint64 i = 0; i < 3; ++i)
+        QCOMPARE(history.runs()[i].serial, i + 1);
+    for (int i = 0; i < 3; ++i) {
+        renaming::RenameUndo undo(path);
+        QCOMPARE(undo.load(), RunHistory::Load::Ok);
+        QVERIFY(undo.judge());
+        QCOMPARE(undo.markUndoing(), 0);
+        renaming::RenameEngine engine;
+        QVERIFY(engine.prepare(path, undo.requests()));
+        engine.run();
+        QCOMPARE(undo.settle(engine.requests(), engine.results()), 0);
+    }
+    QCOMPARE(snapshot(path).keys(), QByteArrayList{"a.mp3"});
+}
+
+void TestHistoryFile::cutOffAppendIsNoPartOfTheHistory_data()
+{
+    QTest::addColumn<int>("cut");
+    QTest::addColumn<QByteArray>("garbage");
+    QTest::newRow("its-last-newline") << 1 << QByteArray();
+    QTest::newRow("in-its-closing-line") << 40 << QByteArray();
+    QTest::newRow("in-its-first-line") << -5 << QByteArray();
+    QTest::newRow("zeros-after-it") << 60 << QByteArray(300, '\0');
+}
+
+// A kill during an append leaves a block cut off at the end: the runs before it read as they
+// were, and the next run writes the history again without it.
+void TestHistoryFile::cutOffAppendIsNoPartOfTheHistory()
+{
+    QFETCH(int, cut);
+    QFETCH(QByteArray, garbage);
+    TestDir dir;
+    const QByteArray path = dir.pathBytes();
+    if (!appendsHere(path))
+        QSKIP("the temporary folder's volume does not tell folders by their birth");
+    QVERIFY(createFiles(dir, {"a.mp3>b.mp3", "x.mp3>y.mp3"}));
+    QCOMPARE(runAndRecord(path, {"a.mp3>b.mp3"}), QString());
+    const QByteArray whole = historyFile(path);
+    QCOMPARE(runAndRecord(path, {"b.mp3>c.mp3"}), QString());
+    QByteArray bytes = historyFile(path);
+    // A negative cut keeps that many bytes of the appended block.
+    bytes.truncate(cut > 0 ? bytes.size() - cut : whole.size() - cut);
+    QVERIFY(writeHistoryFile(path, bytes + garbage));
+
+    QCOMPARE(lastSerial(path), quint64(1));
+    QCOMPARE(runAndRecord(path, {"x.mp3>y.mp3"}), QString());
+    RunHistory history(path);
+    QCOMPARE(history.load(), RunHistory::Load::Ok);
+    QCOMPARE(history.runs().size(), size_t(2));
+    QCOMPARE(history.runs().back().files.at(0).newName, QByteArray("y.mp3"));
+    QVERIFY(!historyFile(path).contains(QByteArray(1, '\0')));
+}
+
+// One byte changed in an appended run: the whole history is refused, nothing undone from it.
+void TestHistoryFile::alteredAppendedRunIsRefused()
+{
+    TestDir dir;
+    const QByteArray path = dir.pathBytes();
+    QVERIFY(createFiles(dir, {"a.mp3>b.mp3"}));
+    QCOMPARE(runAndRecord(path, {"a.mp3>b.mp3"}), QString());
+    const qsizetype firstSize = historyFile(path).size();
+    QCOMPARE(runAndRecord(path, {"b.mp3>c.mp3"}), QString());
+    QByteArray bytes = historyFile(path);
+    const qsizetype at = bytes.indexOf("\nF ", firstSize) + 3;
+    QVERIFY(at > 3);
+    bytes[at] = bytes[at] == '6' ? '7' : '6';
+    QVERIFY(writeHistoryFile(path, bytes));
+    RunHistory history(path);
+    QCOMPARE(history.load(), RunHistory::Load::Damaged);
+    QCOMPARE(history.damage(), RunHistory::Damage::Unreadable);
+}
+
+// A history of the format before (one block closed by "S" and its checksum) is read, and
+// written in the current one at its next change.
+void TestHistoryFile::secondFormatIsReadAndWrittenAnew()
+{
+    TestDir dir;
+    const QByteArray path = dir.pathBytes();
+    QVERIFY(createFiles(dir, {"b.mp3>c.mp3"}));
+    platform::FolderKey key;
+    QCOMPARE(platform::folderKey(path, &key), 0);
+    QByteArray bytes = "ORVENRH2\nK " + key.volume.toHex() + ' ' + key.pathInVolume.toHex() +
+                       "\nI " + QByteArray::number(int(key.kind)) + ' ' +
+                       QByteArray::number(key.inode) + ' ' + QByteArray::number(key.birthNsec) +
+                       "\nR 7 1700000000000 0 1\nF " + QByteArray("a.mp3").toHex() + ' ' +
+                       QByteArray("b.mp3").toHex() + " 0 3 1 0 0 16 0 -\n";
+    bytes += "S " + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + '\n';
+    QVERIFY(writeHistoryFile(path, bytes));
+    if (key.kind != platform::IdentityKind::BirthTime)
+        QSKIP("the temporary folder's volume does not tell folders by their birth");
+    QCOMPARE(lastSerial(path), quint64(7));
+
+    QCOMPARE(runAndRecord(path, {"b.mp3>c.mp3"}), QString());
+    QVERIFY(historyFile(path).startsWith("ORVENRH3\n"));
+    RunHistory history(path);
+    QCOMPARE(history.load(), RunHistory::Load::Ok);
+    QCOMPARE(history.runs().size(), size_t(2));
+    QCOMPARE(history.runs().back().serial, quint64(8));
+}
+
+// A history at the most runs it keeps drops down to those it keeps at least, undone runs
+// first, and runs are appended to it again after.
+void TestHistoryFile::fullHistoryIsCompactedThenAppendedTo()
+{
+    TestDir dir;
+    const QByteArray path = dir.pathBytes();
+    if (!appendsHere(path))
+        QSKIP("the temporary folder's volume does not tell folders by their birth");
+    QVERIFY(createFiles(dir, {"0.mp3>1.mp3"}));
+    for (int i = 0; i <= RunHistory::kMaxRuns; ++i) {
+        const QByteArray pair =
+            QByteArray::number(i) + ".mp3>" + QByteArray::number(i + 1) + ".mp3";
+        QCOMPARE(runAndRecord(path, {pair}), QString());
+    }
+    RunHistory history(path);
+    QCOMPARE(history.load(), RunHistory::Load::Ok);
+    QCOMPARE(int(history.runs().size()), RunHistory::kKeptRuns);
+    QCOMPARE(history.runs().back().serial, quint64(RunHistory::kMaxRuns + 1));
+    const QByteArray compacted = historyFile(path);
+    const QByteArray next = QByteArray::number(RunHistory::kMaxRuns + 1);
+    QCOMPARE(runAndRecord(path, {next + ".mp3>x.mp3"}), QString());
+    QVERIFY(historyFile(path).startsWith(compacted));
+    QCOMPARE(history.load(), RunHistory::Load::Ok);
+    QCOMPARE(int(history.runs().size()), RunHistory::kKeptRuns + 1);
+}
+
+QTEST_GUILESS_MAIN(TestHistoryFile)
+
+#include "tst_historyfile.moc"
