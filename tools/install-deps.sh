@@ -12,6 +12,7 @@ packages=(
     fuse3 fusefat fuse2fs dosfstools
     libglib2.0-bin gvfs gvfs-daemons dbus trash-cli
     librsvg2-bin desktop-file-utils appstream man-db
+    python3-mutagen
     locales
 )
 # The suite runs again in these (Qt follows LANG even where the C library lacks the locale, so
