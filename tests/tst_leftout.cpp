@@ -286,6 +286,29 @@ private slots:
                  QByteArray("#EXTM3U\n00001 a.mp3\nb.mp3\n00002 jingle.mp3\n"));
     }
 
+    // A left-out file is a file like any other outside the run: its name is never taken, even
+    // by the file whose new name it holds; a name that is not UTF-8 is matched byte for byte.
+    void batchExcludeAttacks()
+    {
+        TestDir dir;
+        QVERIFY(dir.createFile(QStringLiteral("music/00001 x.mp3"), "kept"));
+        QVERIFY(dir.createFile(QStringLiteral("music/x.mp3"), "other"));
+        QVERIFY(dir.createRawFile("music/\xFEjingle.mp3", "jingle"));
+        const QByteArray music = dir.pathBytes() + "/music";
+        const Snapshot before = renametest::snapshot(music);
+        const Outcome held = runBatch(
+            {"--rename", music, "--exclude", "00001 x.mp3", "--exclude", "\xFEjingle.mp3"});
+        QCOMPARE(held.code, 1);
+        QVERIFY2(held.out.startsWith(u"x.mp3\t"_qs), qPrintable(held.out));
+        QCOMPARE(renametest::snapshot(music), before);
+        // The same name in another letter case, or as text that is not its bytes, is no match.
+        for (const QByteArray& name : {QByteArray("X.mp3"), QByteArray("\xC3\xBEjingle.mp3")}) {
+            const Outcome refused = runBatch({"--rename", music, "--exclude", name});
+            QCOMPARE(refused.code, 2);
+            QCOMPARE(renametest::snapshot(music), before);
+        }
+    }
+
     void helpNamesExclude()
     {
         const Outcome outcome = runProgram(programPath(), {u"--help"_qs});
