@@ -8,6 +8,7 @@ class QAction;
 class QActionGroup;
 class QCheckBox;
 class ExportCommands;
+class FirstNumberHint;
 class FolderFilesPane;
 class ListedFolderWatcher;
 class QGroupBox;
@@ -117,6 +118,7 @@ private:
     QAction* m_exit1 = nullptr;
     QAction* m_createDir1 = nullptr;
     QAction* m_undoRename1 = nullptr;
+    QAction* m_leaveOut1 = nullptr;
     QAction* m_english1 = nullptr;
     QAction* m_french1 = nullptr;
     QAction* m_about1 = nullptr;
@@ -131,6 +133,7 @@ private:
     SpinEdit* m_spinEdit1 = nullptr;
     SpinEdit* m_spinEdit2 = nullptr;
     QCheckBox* m_oldNumberBox = nullptr;
+    FirstNumberHint* m_firstNumber = nullptr;
     TVxDirTreeCombo28* m_vxDirTreeCombo281 = nullptr;
     TVxFilelistView28* m_vxFilelistView281 = nullptr;
     QTreeView* m_listView1 = nullptr;

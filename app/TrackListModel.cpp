@@ -1,5 +1,6 @@
 #include "app/TrackListModel.h"
 
+#include "app/TrackRowHints.h"
 #include "core/TrackRules.h"
 #include "core/rename/RenameRequests.h"
 
@@ -50,6 +51,9 @@ QVariant TrackListModel::data(const QModelIndex& index, int role) const
     const TrackRow& row = m_rows.at(index.row());
     if (role == Qt::DisplayRole)
         return columnText(row, index.column());
+    if (const QVariant hint = trackrowhints::data(row, index.column() == PreviewColumn, role);
+        hint.isValid())
+        return hint;
     if (index.column() != PreviewColumn || row.previewProblem.isEmpty())
         return QVariant();
     if (role == Qt::DecorationRole)
@@ -199,7 +203,9 @@ void TrackListModel::mergeRows(const QVector<TrackRow>& fresh)
         const auto found = freshIndex.constFind(m_rows.at(first).nameBytes);
         if (found != freshIndex.constEnd()) {
             kept[size_t(found.value())] = true;
+            const bool leftOut = m_rows.at(first).leftOut;
             m_rows[first] = fresh.at(found.value());
+            m_rows[first].leftOut = leftOut;
             end = first;
             continue;
         }
@@ -248,6 +254,25 @@ QIcon TrackListModel::warningIcon() const
     if (m_warningIcon.isNull() && qobject_cast<QApplication*>(QCoreApplication::instance()))
         m_warningIcon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
     return m_warningIcon;
+}
+
+void TrackListModel::setLeftOut(int index, bool leftOut)
+{
+    Q_ASSERT(index >= 0 && index < m_rows.size());
+    m_rows[index].leftOut = leftOut;
+    if (m_columnCount > 0)
+        emit dataChanged(this->index(index, 0), this->index(index, m_columnCount - 1));
+}
+
+void TrackListModel::bringBackAll()
+{
+    bool changed = false;
+    for (TrackRow& row : m_rows) {
+        changed = changed || row.leftOut;
+        row.leftOut = false;
+    }
+    if (changed && m_columnCount > 0)
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, m_columnCount - 1));
 }
 
 void TrackListModel::reorderRows(const std::vector<int>& order)

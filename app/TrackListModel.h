@@ -75,6 +75,12 @@ public:
     // cell's tooltip.
     void setPreviewProblems(const QStringList& problems);
 
+    // A row left out of the run keeps its file's name: it shows greyed, without a preview, and
+    // the numbering passes it by (the previews follow once the rows are numbered again).
+    void setLeftOut(int index, bool leftOut);
+    // Every row takes part in the run again.
+    void bringBackAll();
+
     // Puts the rows in `order` (old row indexes, one per row, in their new order); selections
     // and the current row follow their rows.
     void reorderRows(const std::vector<int>& order);

@@ -45,8 +45,9 @@ struct Options
     Order order = Order::Listing;
     RecoverAction recoverAction = RecoverAction::Finish;
     bool dropOldNumbers = false;
-    QByteArray playlist; // the playlist to write after a preview or a rename; empty for none
-    QString error;       // why the arguments are refused; empty when they are fine
+    QByteArray playlist;    // the playlist to write after a preview or a rename; empty for none
+    QByteArrayList exclude; // names of files left out of the run: no number, no new name
+    QString error;          // why the arguments are refused; empty when they are fine
 };
 
 // Reads the arguments after the program name. A batch command comes first; without one the

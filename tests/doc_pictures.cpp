@@ -5,6 +5,7 @@
 #include "app/Dialog1.h"
 #include "app/Main.h"
 #include "app/ProgessBar.h"
+#include "app/SpinEdit.h"
 #include "app/TrackListModel.h"
 #include "core/SettingsFile.h"
 #include "core/Text.h"
@@ -199,6 +200,44 @@ private slots:
                 form.VxDirTreeCombo281()->SelectedPath().endsWith(QStringLiteral("/Bonus/")));
             QTRY_COMPARE(form.trackListModel()->rowCount(), 2);
             QVERIFY(form.grab().save(m_folder + QStringLiteral("/folder-pane-subfolder.png")));
+        }
+    }
+
+    // In both languages: the first number beside the numbering boxes (start 100, increment 10),
+    // and a jingle left out of the run, greyed and without a number.
+    void firstNumberAndLeftOutRow()
+    {
+        for (const bool french : {false, true}) {
+            TestDir dir;
+            for (const char* name : {"01 - Intro.mp3", "02_Ça plane pour moi.mp3",
+                                     "03 Naïve Mélodie.mp3", "Jingle.mp3", "04 Paper Boats.mp3"})
+                QVERIFY(dir.createFile(QStringLiteral("Album/") + QString::fromUtf8(name),
+                                       QByteArray(2100000, 'x')));
+            TOKBottomDlg1 progress;
+            TForm1 form(SettingsFile(dir.filePath(QStringLiteral("exe/ORVENFR.cfg")),
+                                     dir.filePath(QStringLiteral("config/ORVEN/ORVENFR.cfg"))));
+            form.setProgressDialog(&progress);
+            french ? form.French1Click() : form.English1Click();
+            form.resize(900, 360);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            form.openStartFolder(dir.pathBytes() + "/Album");
+            const QString language = french ? QStringLiteral("fr") : QStringLiteral("en");
+            auto* start = form.findChild<SpinEdit*>(QStringLiteral("SpinEdit1"));
+            auto* increment = form.findChild<SpinEdit*>(QStringLiteral("SpinEdit2"));
+            start->setText(QStringLiteral("100"));
+            increment->setText(QStringLiteral("10"));
+            QVERIFY(
+                form.grab().save(m_folder + QStringLiteral("/first-number-%1.png").arg(language)));
+
+            start->setText(QStringLiteral("0"));
+            increment->setText(QStringLiteral("1"));
+            auto* view = form.findChild<QTreeView*>(QStringLiteral("ListView1"));
+            view->setFocus();
+            view->setCurrentIndex(view->model()->index(4, 0));
+            QTest::keyClick(view, Qt::Key_E, Qt::ControlModifier);
+            view->setCurrentIndex(view->model()->index(1, 0));
+            QVERIFY(form.grab().save(m_folder + QStringLiteral("/left-out-%1.png").arg(language)));
         }
     }
 
