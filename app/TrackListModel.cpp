@@ -1,7 +1,10 @@
 #include "app/TrackListModel.h"
 
+#include "core/TagTexts.h"
 #include "core/TrackRules.h"
 #include "core/rename/RenameRequests.h"
+#include "platform/SyncedFolder.h"
+#include "tags/TrackTagCache.h"
 
 #include <QApplication>
 #include <QHash>
@@ -48,6 +51,8 @@ QVariant TrackListModel::data(const QModelIndex& index, int role) const
     if (!isRowIndex(index))
         return QVariant();
     const TrackRow& row = m_rows.at(index.row());
+    if (index.column() == TagTrackColumn)
+        return tagData(row, role);
     if (role == Qt::DisplayRole)
         return columnText(row, index.column());
     if (index.column() != PreviewColumn || row.previewProblem.isEmpty())
@@ -57,6 +62,21 @@ QVariant TrackListModel::data(const QModelIndex& index, int role) const
     if (role == Qt::ToolTipRole)
         return row.previewProblem;
     return QVariant();
+}
+
+QVariant TrackListModel::tagData(const TrackRow& row, int role) const
+{
+    const tags::TrackTag* tag =
+        m_trackTags ? m_trackTags->find(row.nameBytes, row.size, row.mtimeNsec) : nullptr;
+    if (!tag)
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return tags::columnText(*tag);
+    if (role != Qt::ToolTipRole)
+        return QVariant();
+    if (tag->readError != 0)
+        return tagtexts::entry(tagtexts::NotReadable).arg(platform::sysErrorText(tag->readError));
+    return tag->title.isEmpty() ? QVariant() : QVariant(tag->title);
 }
 
 QVariant TrackListModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -248,6 +268,13 @@ QIcon TrackListModel::warningIcon() const
     if (m_warningIcon.isNull() && qobject_cast<QApplication*>(QCoreApplication::instance()))
         m_warningIcon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
     return m_warningIcon;
+}
+
+void TrackListModel::tagsChanged()
+{
+    if (TagTrackColumn < m_columnCount && !m_rows.isEmpty())
+        emit dataChanged(index(0, TagTrackColumn), index(int(m_rows.size()) - 1, TagTrackColumn),
+                         {Qt::DisplayRole, Qt::ToolTipRole});
 }
 
 void TrackListModel::reorderRows(const std::vector<int>& order)
