@@ -10,6 +10,8 @@
 #include <textidentificationframe.h>
 #include <tfilestream.h>
 
+#include <algorithm>
+
 namespace tags {
 
 namespace {
@@ -31,17 +33,57 @@ QString firstText(const TagLib::ID3v2::Tag& tag, const char* frameId)
     return qString(text->fieldList().front());
 }
 
-// A tag at the start of the file whose size runs past the file's end was cut off.
-bool cutOff(TagLib::IOStream& stream)
+// Whatever the file holds past its ID3v2 tag, the reader needs this much of it at most: the
+// first audio frame behind leading junk, the ID3v1 tag at the end.
+constexpr long ReadBeyondTag = 1 << 20;
+
+// The file as TagLib sees it, read-only and within a budget of bytes: when a file does not
+// begin with a tag or an audio frame, TagLib looks for a tag until the first audio frame, which
+// in a large file that is no MP3 at all means reading every byte of it.
+class BoundedStream : public TagLib::IOStream
+{
+public:
+    BoundedStream(TagLib::IOStream& file, long budget) : m_file(file), m_budget(budget) {}
+
+    TagLib::FileName name() const override { return m_file.name(); }
+    TagLib::ByteVector readBlock(unsigned long length) override
+    {
+        if (m_budget <= 0)
+            return TagLib::ByteVector();
+        const TagLib::ByteVector block =
+            m_file.readBlock(std::min(length, static_cast<unsigned long>(m_budget)));
+        m_budget -= long(block.size());
+        return block;
+    }
+    void writeBlock(const TagLib::ByteVector&) override {}
+    void insert(const TagLib::ByteVector&, unsigned long, unsigned long) override {}
+    void removeBlock(unsigned long, unsigned long) override {}
+    bool readOnly() const override { return true; }
+    bool isOpen() const override { return m_file.isOpen(); }
+    void seek(long offset, Position p) override { m_file.seek(offset, p); }
+    void clear() override { m_file.clear(); }
+    long tell() const override { return m_file.tell(); }
+    long length() override { return m_file.length(); }
+    void truncate(long) override {}
+
+private:
+    TagLib::IOStream& m_file;
+    long m_budget;
+};
+
+// The bytes of the ID3v2 tag the file begins with (0 for none); -1 when that tag runs past the
+// file's end: it was cut off.
+long leadingTagBytes(TagLib::IOStream& stream)
 {
     stream.seek(0);
     const TagLib::ByteVector start = stream.readBlock(TagLib::ID3v2::Header::size());
+    stream.seek(0);
     if (!start.startsWith(TagLib::ID3v2::Header::fileIdentifier()))
-        return false;
+        return 0;
     if (start.size() < TagLib::ID3v2::Header::size())
-        return true;
-    const TagLib::ID3v2::Header header(start);
-    return long(header.completeTagSize()) > stream.length();
+        return -1;
+    const long bytes = long(TagLib::ID3v2::Header(start).completeTagSize());
+    return bytes > stream.length() ? -1 : bytes;
 }
 
 // ID3v2.2 to 2.4: another version number is a damaged header.
@@ -51,12 +93,12 @@ bool knownVersion(const TagLib::ID3v2::Tag& tag)
     return version >= 2 && version <= 4;
 }
 
-TrackTag fromFile(TagLib::MPEG::File& file, TagLib::IOStream& stream)
+TrackTag fromFile(TagLib::MPEG::File& file, bool tagCutOff)
 {
     TrackTag tag;
     if (!file.isValid())
         return tag;
-    if (file.hasID3v2Tag() && !cutOff(stream) && knownVersion(*file.ID3v2Tag())) {
+    if (file.hasID3v2Tag() && !tagCutOff && knownVersion(*file.ID3v2Tag())) {
         const TagLib::ID3v2::Tag& v2 = *file.ID3v2Tag();
         tag.track = numberOf(firstText(v2, "TRCK"));
         tag.disc = numberOf(firstText(v2, "TPOS"));
@@ -86,8 +128,10 @@ TrackTag readTrackTag(const platform::SyncedFolder& folder, const QByteArray& na
         return TrackTag();
     // The stream closes the descriptor from here on.
     opened.release();
-    TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
-    return fromFile(file, stream);
+    const long tagBytes = leadingTagBytes(stream);
+    BoundedStream bounded(stream, std::max(tagBytes, 0L) + ReadBeyondTag);
+    TagLib::MPEG::File file(&bounded, TagLib::ID3v2::FrameFactory::instance(), false);
+    return fromFile(file, tagBytes < 0);
 }
 
 } // namespace tags

@@ -231,7 +231,7 @@ private slots:
                                      dir.filePath(QStringLiteral("config/ORVEN/ORVENFR.cfg"))));
             form.setProgressDialog(&progress);
             french ? form.French1Click() : form.English1Click();
-            form.resize(1000, 400);
+            form.resize(1100, 400);
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             auto* shown = form.findChild<QAction*>(QStringLiteral("TagTracks1"));

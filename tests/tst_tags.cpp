@@ -9,6 +9,7 @@
 #include "tests/support/TestDir.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -188,6 +189,39 @@ private slots:
             QVERIFY2(tag.readError != 0, name.constData());
             QVERIFY(!tag.hasTrack());
         }
+    }
+
+    // Names are the file system's bytes, whatever they hold.
+    void readsAnyName()
+    {
+        TestDir dir;
+        const QByteArray notUtf8("caf\xe9 \xff.mp3");
+        const QByteArray longest = QByteArray(251, 'n') + ".mp3";
+        QVERIFY(dir.createRawFile(notUtf8, mp3files::taggedFile(6)));
+        QVERIFY(dir.createRawFile(longest, mp3files::taggedFile(8, 2)));
+        QCOMPARE(describe(readTag(dir, notUtf8)), u"0|6|"_qs);
+        QCOMPARE(describe(readTag(dir, longest)), u"2|8|"_qs);
+    }
+
+    // A large file that is no MP3 (zeros: no tag, no audio frame anywhere) is not read whole,
+    // which would take minutes here; a large tag still is.
+    void largeFilesAreNotReadWhole()
+    {
+        TestDir dir;
+        QFile zeros(dir.filePath(u"video.mp3"_qs));
+        QVERIFY(zeros.open(QIODevice::WriteOnly));
+        if (!zeros.resize(qint64(256) << 30))
+            QSKIP("The temporary folder's volume holds no file of 256 GiB, even with holes.");
+        zeros.close();
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(describe(readTag(dir, "video.mp3")), u"0|0|"_qs);
+        QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(dir.createFile(
+            u"cover.mp3"_qs,
+            mp3files::id3v2(3, {{"TIT2", QString(3 << 20, u'x')}, {"TRCK", u"4"_qs}}) +
+                mp3files::frames(2)));
+        QCOMPARE(readTag(dir, "cover.mp3").track, 4);
     }
 
     void unreadableFileSaysWhy()
