@@ -201,18 +201,20 @@ void TrackTagCommands::showProgress()
     m_progress->setAutoReset(false);
     m_progress->setMinimumDuration(0);
     m_progress->setCancelButtonText(tagtexts::entry(tagtexts::Cancel));
-    updateProgress(0, int(m_wanted.size()));
     connect(m_progress, &QProgressDialog::canceled, this, &TrackTagCommands::cancelReading);
     m_progress->show();
+    updateProgress(0, int(m_wanted.size()));
 }
 
 void TrackTagCommands::updateProgress(int done, int total)
 {
     if (!m_progress)
         return;
-    m_progress->setMaximum(total);
-    m_progress->setValue(done);
     m_progress->setLabelText(tagtexts::entry(tagtexts::Reading).arg(done).arg(total));
+    m_progress->setMaximum(total);
+    // Last: a modal progress dialog lets events through here, the end of the read or a Cancel
+    // click among them, either of which takes the dialog away.
+    m_progress->setValue(done);
 }
 
 void TrackTagCommands::hideProgress()

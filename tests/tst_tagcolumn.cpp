@@ -12,6 +12,8 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QHeaderView>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -219,6 +221,45 @@ private slots:
                                              u"f.mp3"_qs, u"a.mp3"_qs}));
         // The selected row went along.
         QCOMPARE(commands->selectedRow(), 4);
+    }
+
+    // A read that lasts shows its progress; Cancel leaves the rows in their order and hides the
+    // column, whose unread rows would pass for rows without a number. How long a read lasts is
+    // the machine's: one that reads thousands of files before the progress shows skips this.
+    void cancelledRead()
+    {
+        TestDir dir;
+        QVERIFY(dir.createDir(u"music"_qs));
+        const QByteArray tagged = mp3files::taggedFile(1);
+        for (int i = 0; i < 6000; ++i)
+            QVERIFY(dir.createFile(QStringLiteral("music/%1.mp3").arg(6000 - i), tagged));
+        Window w(dir);
+        w.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+        w.open();
+        QCOMPARE(w.model()->rowCount(), 6000);
+        const QStringList listed = w.names();
+        w.action("TagTracks1")->trigger();
+        w.action("OrderByTags1")->trigger();
+        QProgressDialog* progress = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (progress = w.form->findChild<QProgressDialog*>(u"TagProgress"_qs)) ||
+                !w.form->trackTagCommands()->isReading(),
+            20000);
+        if (!progress)
+            QSKIP("The tags were read before their progress showed.");
+        QTRY_VERIFY(progress->isVisible());
+        QVERIFY(progress->labelText().startsWith(u"Reading the tags: "_qs));
+        auto* cancel = progress->findChild<QPushButton*>();
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), u"Cancel"_qs);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(!w.form->trackTagCommands()->isReading());
+        QVERIFY(!w.action("TagTracks1")->isChecked());
+        QVERIFY(w.view()->isColumnHidden(TrackListModel::TagTrackColumn));
+        QVERIFY(!remembered());
+        QTRY_VERIFY(!w.form->findChild<QProgressDialog*>(u"TagProgress"_qs));
+        QCOMPARE(w.names(), listed);
     }
 
     void frenchTexts()
