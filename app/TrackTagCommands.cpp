@@ -89,7 +89,8 @@ void TrackTagCommands::setShown(bool shown)
 {
     m_controls.showColumn->setChecked(shown);
     applyShown();
-    rowsChanged();
+    // Shown, the column is filled in; hidden, a read for it alone stops.
+    m_rowsChanged->start();
     QSettings settings = programSettings();
     if (settings.value(QLatin1String(ShowColumnKey)).toBool() == shown)
         return;

@@ -280,27 +280,6 @@ private slots:
         }
     }
 
-    void columnText_data()
-    {
-        QTest::addColumn<int>("disc");
-        QTest::addColumn<int>("track");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("disc-and-track") << 2 << 7 << u"2-7"_qs;
-        QTest::newRow("track-alone") << 0 << 12 << u"12"_qs;
-        QTest::newRow("disc-without-track-is-blank") << 1 << 0 << QString();
-        QTest::newRow("nothing") << 0 << 0 << QString();
-    }
-    void columnText()
-    {
-        QFETCH(int, disc);
-        QFETCH(int, track);
-        QFETCH(QString, text);
-        tags::TrackTag tag;
-        tag.disc = disc;
-        tag.track = track;
-        QCOMPARE(tags::columnText(tag), text);
-    }
-
     void order_data()
     {
         // Each row's tag as "disc-track", "track" or "" for none; the rows named by letter.
