@@ -15,6 +15,7 @@
 #include "app/SpinEdit.h"
 #include "app/TrackListCommands.h"
 #include "app/TrackListModel.h"
+#include "app/TrackTagCommands.h"
 #include "app/UnseenWidgetGuard.h"
 #include "core/NameEscape.h"
 #include "core/RowHintTexts.h"
@@ -122,6 +123,7 @@ void TForm1::createMenus()
     m_actions1->setObjectName(QStringLiteral("Actions1"));
     m_createDir1 = addMenuAction(m_actions1, "CreateDir1");
     m_undoRename1 = addMenuAction(m_actions1, "UndoRename1");
+    m_orderByTags1 = addMenuAction(m_actions1, "OrderByTags1");
     connect(m_undoRename1, &QAction::triggered, this, &TForm1::UndoRename1Click);
     // Never Delete: in the folder pane that key sends files to the trash.
     m_leaveOut1 = addMenuAction(m_actions1, "LeaveOut1");
@@ -140,6 +142,8 @@ void TForm1::createMenus()
     m_folderFiles1->setCheckable(true);
     m_folderFiles1->setShortcut(QKeySequence(Qt::Key_F9));
     connect(m_folderFiles1, &QAction::triggered, this, &TForm1::FolderFiles1Click);
+    m_tagTracks1 = addMenuAction(m_view1, "TagTracks1");
+    m_tagTracks1->setCheckable(true);
 
     m_language1 = menuBar()->addMenu(QString());
     m_language1->setObjectName(QStringLiteral("Language1"));
@@ -316,6 +320,8 @@ void TForm1::createCentralControls()
         {[fileList] { return fileList->rows(); },
          [fileList](int column) { fileList->ColumnClickSort(column); },
          [fileList]() -> const std::vector<QByteArray>& { return fileList->folderNames(); }});
+    m_tags = new TrackTagCommands(
+        {m_model, m_commands, m_listView1, m_tagTracks1, m_orderByTags1, this}, this);
     m_folderWatcher = new ListedFolderWatcher(this);
     m_folderWatcher->setObjectName(QStringLiteral("ListedFolderWatcher"));
     m_folderWatcher->setBusyCheck(&recoveryoffer::isOfferOpen);
@@ -397,6 +403,7 @@ void TForm1::LoadSettings()
 {
     m_oldNumberBox->setChecked(programSettings().value(QLatin1String(DropOldNumbersKey)).toBool());
     m_folderFiles1->setChecked(m_folderPane->restore());
+    m_tags->restore();
     const text::LanguageIndex language = m_settings.load();
     (language == text::English ? m_english1 : m_french1)->setChecked(true);
     text::setLanguageIndex(language);
@@ -424,6 +431,7 @@ void TForm1::ApplyLanguage()
     m_leaveOut1->setText(text::entry(text::RowHintTexts, text::rowhint::LeaveOut));
     m_view1->setTitle(text::entry(text::ViewTexts, 0));
     m_folderFiles1->setText(text::entry(text::ViewTexts, 1));
+    m_tags->applyLanguage();
     m_language1->setTitle(text::entry(text::LanguageTexts, 0));
     m_english1->setText(text::entry(text::LanguageTexts, 1));
     m_french1->setText(text::entry(text::LanguageTexts, 2));

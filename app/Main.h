@@ -26,6 +26,7 @@ class TVxDirTreeCombo28;
 class TVxFilelistView28;
 class TrackListCommands;
 class TrackListModel;
+class TrackTagCommands;
 
 // The main window: toolbar, menus, the Operation group with the start and increment boxes,
 // the folder picker, the track list and the hidden file list view that reads the folder.
@@ -49,6 +50,7 @@ public:
 
     TrackListCommands* trackListCommands() const { return m_commands; }
     TrackListModel* trackListModel() const { return m_model; }
+    TrackTagCommands* trackTagCommands() const { return m_tags; }
 
     void FormCreate();
     void LoadSettings();
@@ -110,6 +112,8 @@ private:
     QMenu* m_actions1 = nullptr;
     QMenu* m_view1 = nullptr;
     QAction* m_folderFiles1 = nullptr;
+    QAction* m_tagTracks1 = nullptr;
+    QAction* m_orderByTags1 = nullptr;
     QMenu* m_language1 = nullptr;
     QMenu* m_help1 = nullptr;
     QAction* m_print1 = nullptr;
@@ -141,6 +145,7 @@ private:
     FolderFilesPane* m_folderPane = nullptr;
     TrackListModel* m_model = nullptr;
     TrackListCommands* m_commands = nullptr;
+    TrackTagCommands* m_tags = nullptr;
     ListedFolderWatcher* m_folderWatcher = nullptr;
     QTextEdit* m_richEdit1 = nullptr;
     ExportCommands* m_export = nullptr;

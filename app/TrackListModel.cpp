@@ -1,8 +1,11 @@
 #include "app/TrackListModel.h"
 
 #include "app/TrackRowHints.h"
+#include "core/TagTexts.h"
 #include "core/TrackRules.h"
 #include "core/rename/RenameRequests.h"
+#include "platform/SyncedFolder.h"
+#include "tags/TrackTagCache.h"
 
 #include <QApplication>
 #include <QHash>
@@ -49,6 +52,8 @@ QVariant TrackListModel::data(const QModelIndex& index, int role) const
     if (!isRowIndex(index))
         return QVariant();
     const TrackRow& row = m_rows.at(index.row());
+    if (index.column() == TagTrackColumn)
+        return tagData(row, role);
     if (role == Qt::DisplayRole)
         return columnText(row, index.column());
     if (const QVariant hint = trackrowhints::data(row, index.column() == PreviewColumn, role);
@@ -61,6 +66,21 @@ QVariant TrackListModel::data(const QModelIndex& index, int role) const
     if (role == Qt::ToolTipRole)
         return row.previewProblem;
     return QVariant();
+}
+
+QVariant TrackListModel::tagData(const TrackRow& row, int role) const
+{
+    const tags::TrackTag* tag =
+        m_trackTags ? m_trackTags->find(row.nameBytes, row.size, row.mtimeNsec) : nullptr;
+    if (!tag)
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return tags::columnText(*tag);
+    if (role != Qt::ToolTipRole)
+        return QVariant();
+    if (tag->readError != 0)
+        return tagtexts::entry(tagtexts::NotReadable).arg(platform::sysErrorText(tag->readError));
+    return tag->title.isEmpty() ? QVariant() : QVariant(tag->title);
 }
 
 QVariant TrackListModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -273,6 +293,13 @@ void TrackListModel::bringBackAll()
     }
     if (changed && m_columnCount > 0)
         emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, m_columnCount - 1));
+}
+
+void TrackListModel::tagsChanged()
+{
+    if (TagTrackColumn < m_columnCount && !m_rows.isEmpty())
+        emit dataChanged(index(0, TagTrackColumn), index(int(m_rows.size()) - 1, TagTrackColumn),
+                         {Qt::DisplayRole, Qt::ToolTipRole});
 }
 
 void TrackListModel::reorderRows(const std::vector<int>& order)

@@ -5,6 +5,7 @@
 #include "core/BatchUndo.h"
 #include "core/NameEscape.h"
 #include "core/PlaylistExport.h"
+#include "core/TagTrackOrder.h"
 #include "core/TrackPipeline.h"
 #include "core/TrackRow.h"
 #include "core/TrackRules.h"
@@ -88,7 +89,8 @@ bool parseOrder(const QByteArray& text, Order* order)
     } orders[] = {{"number", Order::Number},
                   {"name", Order::Name},
                   {"size", Order::Size},
-                  {"date", Order::Date}};
+                  {"date", Order::Date},
+                  {"tag", Order::Tag}};
     for (const auto& entry : orders) {
         if (text == entry.name) {
             *order = entry.order;
@@ -145,8 +147,9 @@ Options numberingOptions(Options options, const QByteArrayList& arguments, qsize
                 QStringLiteral("The increment must be a number from 1 to 99999, not \"%1\".")
                     .arg(nameescape::escaped(value)));
         if (option == "--order" && !parseOrder(value, &options.order))
-            return refused(QStringLiteral("The order is number, name, size or date, not \"%1\".")
-                               .arg(nameescape::escaped(value)));
+            return refused(
+                QStringLiteral("The order is number, name, size, date or tag, not \"%1\".")
+                    .arg(nameescape::escaped(value)));
     }
     return options;
 }
@@ -376,7 +379,12 @@ QString helpText()
         "  --increment  the step between numbers, 1 to 99999 in decimal digits (default 1)\n"
         "  --order      the order of the files: as listed by name when the folder is opened\n"
         "               (default), or as one click on a header gives: number, name (both\n"
-        "               ascending), size (largest first), date (newest first)\n"
+        "               ascending), size (largest first), date (newest first); or tag: by\n"
+        "               the disc, then the track number of the files' ID3 tags (TPOS and\n"
+        "               TRCK, \"7\" or \"7/12\", else the track byte of an ID3v1.1 tag; a\n"
+        "               track without a disc before disc 1), the files without a number\n"
+        "               after the others in name order; a damaged tag counts as none, a\n"
+        "               file whose tags cannot be read is named on the error output\n"
         "  --drop-old-numbers\n"
         "               leave an old track number at the start of a title out of the new\n"
         "               name: when most titles of FOLDER are numbered from 1 or 2 (\"01 - \",\n"
@@ -449,6 +457,12 @@ int run(const Options& options, QTextStream& out, QTextStream& err)
         return 2;
     }
     QVector<TrackRow> rows = trackpipeline::orderedTracks(listing, options.order);
+    if (options.order == Order::Tag) {
+        QStringList unread;
+        tagtrackorder::sortByTags(directory, &rows, &unread);
+        for (const QString& line : std::as_const(unread))
+            err << line << '\n';
+    }
     // A name the folder's list lacks is a mistake to say before anything is renamed.
     if (const QByteArray missing = leaveOut(&rows, options.exclude); !missing.isEmpty()) {
         err << QStringLiteral("--exclude \"%1\" names no MP3 file of the folder.")

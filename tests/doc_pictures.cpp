@@ -17,6 +17,7 @@
 #include "explorer/VxFilelistView28.h"
 #include "explorer/VxFilelistView28PopUp.h"
 #include "platform/SyncedFolder.h"
+#include "tests/support/Mp3Files.h"
 #include "tests/support/TestDir.h"
 
 #include <QAbstractButton>
@@ -24,6 +25,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -238,6 +241,58 @@ private slots:
             QTest::keyClick(view, Qt::Key_E, Qt::ControlModifier);
             view->setCurrentIndex(view->model()->index(1, 0));
             QVERIFY(form.grab().save(m_folder + QStringLiteral("/left-out-%1.png").arg(language)));
+        }
+    }
+
+    // The Track column of the tags' numbers, the rows in their order, with the Actions menu open
+    // on its command, in both languages.
+    void trackColumn()
+    {
+        for (const bool french : {false, true}) {
+            TestDir dir;
+            const struct
+            {
+                const char* name;
+                int disc;
+                int track;
+            } files[] = {{"Harbour Lights", 1, 2}, {"Interlude", 0, 0},
+                         {"Morning Light", 1, 1},  {"Northern Road", 2, 1},
+                         {"Paper Boats", 2, 3},    {"The Long Way Home", 2, 2}};
+            for (const auto& file : files) {
+                const QString title = QString::fromLatin1(file.name);
+                QVERIFY(dir.createFile(QStringLiteral("Album/%1.mp3").arg(title),
+                                       file.track > 0
+                                           ? mp3files::taggedFile(file.track, file.disc, title)
+                                           : mp3files::frames(8)));
+            }
+            TOKBottomDlg1 progress;
+            TForm1 form(SettingsFile(dir.filePath(QStringLiteral("exe/ORVENFR.cfg")),
+                                     dir.filePath(QStringLiteral("config/ORVEN/ORVENFR.cfg"))));
+            form.setProgressDialog(&progress);
+            french ? form.French1Click() : form.English1Click();
+            form.resize(1100, 400);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            auto* shown = form.findChild<QAction*>(QStringLiteral("TagTracks1"));
+            if (!shown->isChecked())
+                shown->trigger();
+            form.openStartFolder(dir.pathBytes() + "/Album");
+            form.findChild<QAction*>(QStringLiteral("OrderByTags1"))->trigger();
+            QTRY_COMPARE(form.trackListModel()->rows().constFirst().nameBytes,
+                         QByteArray("Morning Light.mp3"));
+            auto* menu = form.findChild<QMenu*>(QStringLiteral("Actions1"));
+            menu->popup(form.menuBar()->mapToGlobal(
+                form.menuBar()->actionGeometry(menu->menuAction()).bottomLeft()));
+            QTRY_VERIFY(menu->isVisible());
+            menu->setActiveAction(form.findChild<QAction*>(QStringLiteral("OrderByTags1")));
+            QPixmap picture = form.grab();
+            QPainter painter(&picture);
+            painter.drawPixmap(menu->mapToGlobal(QPoint(0, 0)) - form.mapToGlobal(QPoint(0, 0)),
+                               menu->grab());
+            painter.end();
+            menu->close();
+            QVERIFY(picture.save(
+                m_folder + QStringLiteral("/track-column-%1.png").arg(french ? u"fr" : u"en")));
         }
     }
 
