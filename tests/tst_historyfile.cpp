@@ -69,7 +69,8 @@ private slots:
     void cutOffAppendIsNoPartOfTheHistory_data();
     void cutOffAppendIsNoPartOfTheHistory();
     void alteredAppendedRunIsRefused();
-    void secondFormatIsReadAndWrittenAnew();
+    void textFormatsAreReadAndWrittenAnew_data();
+    void textFormatsAreReadAndWrittenAnew();
     void fullHistoryIsCompactedThenAppendedTo();
 };
 
@@ -96,6 +97,8 @@ void TestHistoryFile::runsAreAppended()
     for (quint64 i = 0; i < 3; ++i)
         QCOMPARE(history.runs()[i].serial, i + 1);
     for (int i = 0; i < 3; ++i) {
+        // An undo adds to the file too: the runs it holds are not written again.
+        const QByteArray beforeUndo = historyFile(path);
         renaming::RenameUndo undo(path);
         QCOMPARE(undo.load(), RunHistory::Load::Ok);
         QVERIFY(undo.judge());
@@ -104,6 +107,11 @@ void TestHistoryFile::runsAreAppended()
         QVERIFY(engine.prepare(path, undo.requests()));
         engine.run();
         QCOMPARE(undo.settle(engine.requests(), engine.results()), 0);
+        const QByteArray afterUndo = historyFile(path);
+        QVERIFY(afterUndo.size() > beforeUndo.size());
+        QVERIFY(afterUndo.startsWith(beforeUndo));
+        QCOMPARE(history.load(), RunHistory::Load::Ok);
+        QCOMPARE(history.lastUndoable(), 1 - i);
     }
     QCOMPARE(snapshot(path).keys(), QByteArrayList{"a.mp3"});
 }
@@ -112,10 +120,11 @@ void TestHistoryFile::cutOffAppendIsNoPartOfTheHistory_data()
 {
     QTest::addColumn<int>("cut");
     QTest::addColumn<QByteArray>("garbage");
-    QTest::newRow("its-last-newline") << 1 << QByteArray();
-    QTest::newRow("in-its-closing-line") << 40 << QByteArray();
-    QTest::newRow("in-its-first-line") << -5 << QByteArray();
+    QTest::newRow("its-last-byte") << 1 << QByteArray();
+    QTest::newRow("in-its-closing-part") << 40 << QByteArray();
+    QTest::newRow("in-its-size") << -5 << QByteArray();
     QTest::newRow("zeros-after-it") << 60 << QByteArray(300, '\0');
+    QTest::newRow("zeros-for-its-end") << 0 << QByteArray(8, '\0');
 }
 
 // A kill during an append leaves a block cut off at the end: the runs before it read as they
@@ -134,7 +143,10 @@ void TestHistoryFile::cutOffAppendIsNoPartOfTheHistory()
     QCOMPARE(runAndRecord(path, {"b.mp3>c.mp3"}), QString());
     QByteArray bytes = historyFile(path);
     // A negative cut keeps that many bytes of the appended block.
-    bytes.truncate(cut > 0 ? bytes.size() - cut : whole.size() - cut);
+    bytes.truncate(cut >= 0 ? bytes.size() - cut : whole.size() - cut);
+    // Zeros for its end: the block's size and checksum written, its end tag not.
+    if (cut == 0)
+        bytes.chop(garbage.size());
     QVERIFY(writeHistoryFile(path, bytes + garbage));
 
     QCOMPARE(lastSerial(path), quint64(1));
@@ -143,7 +155,7 @@ void TestHistoryFile::cutOffAppendIsNoPartOfTheHistory()
     QCOMPARE(history.load(), RunHistory::Load::Ok);
     QCOMPARE(history.runs().size(), size_t(2));
     QCOMPARE(history.runs().back().files.at(0).newName, QByteArray("y.mp3"));
-    QVERIFY(!historyFile(path).contains(QByteArray(1, '\0')));
+    QVERIFY(!historyFile(path).startsWith(bytes + garbage));
 }
 
 // One byte changed in an appended run: the whole history is refused, nothing undone from it.
@@ -156,37 +168,52 @@ void TestHistoryFile::alteredAppendedRunIsRefused()
     const qsizetype firstSize = historyFile(path).size();
     QCOMPARE(runAndRecord(path, {"b.mp3>c.mp3"}), QString());
     QByteArray bytes = historyFile(path);
-    const qsizetype at = bytes.indexOf("\nF ", firstSize) + 3;
-    QVERIFY(at > 3);
-    bytes[at] = bytes[at] == '6' ? '7' : '6';
+    // Inside the appended block's run, past its size.
+    const qsizetype at = firstSize + 12;
+    QVERIFY(at < bytes.size());
+    bytes[at] = char(bytes[at] ^ 1);
     QVERIFY(writeHistoryFile(path, bytes));
     RunHistory history(path);
     QCOMPARE(history.load(), RunHistory::Load::Damaged);
     QCOMPARE(history.damage(), RunHistory::Damage::Unreadable);
 }
 
-// A history of the format before (one block closed by "S" and its checksum) is read, and
-// written in the current one at its next change.
-void TestHistoryFile::secondFormatIsReadAndWrittenAnew()
+void TestHistoryFile::textFormatsAreReadAndWrittenAnew_data()
 {
+    QTest::addColumn<QByteArray>("header");
+    QTest::newRow("one-block-and-checksum") << QByteArray("ORVENRH2");
+    QTest::newRow("appended-text-blocks") << QByteArray("ORVENRH3");
+}
+
+// A history of a text format before (one block closed by "S" and its checksum, or text blocks
+// each closed by an "E" line) is read, and written in the current one at its next change.
+void TestHistoryFile::textFormatsAreReadAndWrittenAnew()
+{
+    QFETCH(QByteArray, header);
     TestDir dir;
     const QByteArray path = dir.pathBytes();
     QVERIFY(createFiles(dir, {"b.mp3>c.mp3"}));
     platform::FolderKey key;
     QCOMPARE(platform::folderKey(path, &key), 0);
-    QByteArray bytes = "ORVENRH2\nK " + key.volume.toHex() + ' ' + key.pathInVolume.toHex() +
+    QByteArray bytes = header + "\nK " + key.volume.toHex() + ' ' + key.pathInVolume.toHex() +
                        "\nI " + QByteArray::number(int(key.kind)) + ' ' +
                        QByteArray::number(key.inode) + ' ' + QByteArray::number(key.birthNsec) +
                        "\nR 7 1700000000000 0 1\nF " + QByteArray("a.mp3").toHex() + ' ' +
                        QByteArray("b.mp3").toHex() + " 0 3 1 0 0 16 0 -\n";
-    bytes += "S " + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + '\n';
+    if (header == "ORVENRH2") {
+        bytes += "S " + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + '\n';
+    } else {
+        const QByteArray close = "E " + QByteArray::number(bytes.size()) + " 7 1 0";
+        bytes += close + ' ' +
+                 QCryptographicHash::hash(bytes + close, QCryptographicHash::Sha256).toHex() + '\n';
+    }
     QVERIFY(writeHistoryFile(path, bytes));
     if (key.kind != platform::IdentityKind::BirthTime)
         QSKIP("the temporary folder's volume does not tell folders by their birth");
     QCOMPARE(lastSerial(path), quint64(7));
 
     QCOMPARE(runAndRecord(path, {"b.mp3>c.mp3"}), QString());
-    QVERIFY(historyFile(path).startsWith("ORVENRH3\n"));
+    QVERIFY(historyFile(path).startsWith("ORVENRH4"));
     RunHistory history(path);
     QCOMPARE(history.load(), RunHistory::Load::Ok);
     QCOMPARE(history.runs().size(), size_t(2));
