@@ -16,14 +16,15 @@
 // How a history is kept in its file, in binary: the file's tag, then blocks. A block is its
 // payload's size, the payload, and a closing part: the payload's size again, the newest run's
 // serial, the number of runs, whether an undo is under way, a checksum over the block up to
-// there, and an end tag. The first block's payload names the folder and holds the runs; a later
-// block holds new runs, or changes to runs already held (a new state, files gone back), so that
-// recording a run or an undo costs what it did, not what the folder's past holds. Integers are
-// little-endian; names are their bytes, counted. The closing part is read from the file's end
-// to append without reading the whole. A kill during an append leaves a block that is not whole
-// at the end (past the end, or without its end tag): it and what follows are no part of the
-// history, and the next change writes the history again without them. A whole block whose
-// checksum does not match is damage: the history is refused.
+// there (Blake2b: several times as fast as SHA-256 over a history of many runs), and an end tag.
+// The first block's payload names the folder and holds the runs; a later block holds new runs, or
+// changes to runs already held (a new state, files gone back), so that recording a run or an undo
+// costs what it did, not what the folder's past holds. Integers are little-endian; names are their
+// bytes, counted. The closing part is read from the file's end to append without reading the whole.
+// A kill during an append leaves a block that is not whole at the end (past the end, or without its
+// end tag): it and what follows are no part of the history, and the next change writes the history
+// again without them. A whole block whose checksum does not match is damage: the history is
+// refused.
 
 namespace renaming {
 
@@ -143,7 +144,7 @@ QByteArray block(const QByteArray& payload, const Close& close)
     putU64(&bytes, close.lastSerial);
     putU64(&bytes, close.runs);
     putU8(&bytes, close.undoing ? 1 : 0);
-    bytes.append(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+    bytes.append(QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256));
     bytes.append(kEndTag);
     return bytes;
 }
@@ -164,7 +165,7 @@ bool openBlock(const char* at, qint64 size, Close* close, const char** payload, 
         !tail.u64(&second) || second != first || !tail.u64(&close->lastSerial) ||
         !tail.u64(&close->runs) || !tail.u8(&undoing) || undoing > 1 ||
         QByteArrayView(QCryptographicHash::hash(QByteArrayView(at, hashedBytes),
-                                                QCryptographicHash::Sha256)) !=
+                                                QCryptographicHash::Blake2b_256)) !=
             QByteArrayView(at + hashedBytes, kHashBytes))
         return false;
     close->undoing = undoing == 1;
