@@ -54,6 +54,47 @@ quint64 lastSerial(const QByteArray& path)
     return history.load() == RunHistory::Load::Ok ? history.runs().back().serial : 0;
 }
 
+// `value` as `bytes` little-endian bytes.
+QByteArray le(quint64 value, int bytes)
+{
+    QByteArray out(bytes, '\0');
+    for (int i = 0; i < bytes; ++i)
+        out[i] = char(value >> (8 * i));
+    return out;
+}
+
+// A block of the binary history, closed as the program closes it.
+QByteArray block(const QByteArray& payload, quint64 lastSerial, quint64 runs)
+{
+    QByteArray bytes = le(quint64(payload.size()), 8) + payload + le(quint64(payload.size()), 8) +
+                       le(lastSerial, 8) + le(runs, 8) + QByteArray(1, '\0');
+    bytes += QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
+    return bytes + "ORVENRE4";
+}
+
+QByteArray runRecord(quint64 serial, const QByteArray& oldName, const QByteArray& newName)
+{
+    return 'R' + le(serial, 8) + le(1700000000000, 8) + QByteArray(1, '\0') + le(1, 4) +
+           le(quint64(oldName.size()), 2) + oldName + le(quint64(newName.size()), 2) + newName +
+           QByteArray(1, '\0') + QByteArray(1, '\3') + le(1, 8) + le(0, 8) + le(0, 8) + le(16, 8) +
+           le(0, 8) + QByteArray(1, '\0');
+}
+
+// A binary history of `path` with `runs` runs of one file each, then `extra` in a block of its own.
+QByteArray binaryHistory(const QByteArray& path, const QByteArray& oldName,
+                         const QByteArray& newName, int runs, const QByteArray& extra)
+{
+    platform::FolderKey key;
+    platform::folderKey(path, &key);
+    QByteArray payload = le(quint64(key.volume.size()), 4) + key.volume +
+                         le(quint64(key.pathInVolume.size()), 4) + key.pathInVolume +
+                         char(key.kind) + le(key.inode, 8) + le(quint64(key.birthNsec), 8);
+    for (int i = 1; i <= runs; ++i)
+        payload += runRecord(quint64(i), oldName, newName);
+    QByteArray bytes = "ORVENRH4" + block(payload, quint64(runs), quint64(runs));
+    return extra.isEmpty() ? bytes : bytes + block(extra, quint64(runs), quint64(runs));
+}
+
 } // namespace
 
 // The history file a run is recorded in: new runs appended, a cut-off append ignored and
@@ -72,6 +113,8 @@ private slots:
     void textFormatsAreReadAndWrittenAnew_data();
     void textFormatsAreReadAndWrittenAnew();
     void fullHistoryIsCompactedThenAppendedTo();
+    void damagedBinaryHistoryIsRefused_data();
+    void damagedBinaryHistoryIsRefused();
 };
 
 // Each run leaves what was written before as it was, and every run reads back and can be undone.
@@ -244,6 +287,52 @@ void TestHistoryFile::fullHistoryIsCompactedThenAppendedTo()
     QVERIFY(historyFile(path).startsWith(compacted));
     QCOMPARE(history.load(), RunHistory::Load::Ok);
     QCOMPARE(int(history.runs().size()), RunHistory::kKeptRuns + 1);
+}
+
+void TestHistoryFile::damagedBinaryHistoryIsRefused_data()
+{
+    using Damage = RunHistory::Damage;
+    QTest::addColumn<QByteArray>("oldName");
+    QTest::addColumn<int>("runs");
+    QTest::addColumn<QByteArray>("extra");
+    QTest::addColumn<int>("damage");
+    const QByteArray a("a.mp3");
+    QTest::newRow("whole") << a << 1 << QByteArray() << int(Damage::None);
+    QTest::newRow("name-with-slash")
+        << QByteArray("../a.mp3") << 1 << QByteArray() << int(Damage::BadName);
+    QTest::newRow("name-dot-dot") << QByteArray("..") << 1 << QByteArray() << int(Damage::BadName);
+    QTest::newRow("name-with-nul")
+        << QByteArray("a\0.mp3", 6) << 1 << QByteArray() << int(Damage::BadName);
+    QTest::newRow("name-over-255-bytes")
+        << QByteArray(256, 'a') << 1 << QByteArray() << int(Damage::BadName);
+    QTest::newRow("name-with-the-temporary-prefix")
+        << QByteArray(".orven-tmp-1f-0") << 1 << QByteArray() << int(Damage::TemporaryName);
+    QTest::newRow("more-runs-than-kept")
+        << a << RunHistory::kMaxRuns + 1 << QByteArray() << int(Damage::TooManyRuns);
+    // A change to a run the history does not hold, and one to a file past the run's end.
+    QTest::newRow("change-of-no-run")
+        << a << 1 << QByteArray('C' + le(9, 8) + QByteArray(1, '\2') + le(0, 4))
+        << int(Damage::Unreadable);
+    QTest::newRow("change-of-no-file")
+        << a << 1 << QByteArray('C' + le(1, 8) + QByteArray(1, '\2') + le(1, 4) + le(5, 4))
+        << int(Damage::Unreadable);
+    QTest::newRow("unknown-record") << a << 1 << QByteArray("Z") << int(Damage::Unreadable);
+}
+
+// A binary history whose checksums hold but whose records are not those of a history: refused.
+void TestHistoryFile::damagedBinaryHistoryIsRefused()
+{
+    QFETCH(QByteArray, oldName);
+    QFETCH(int, runs);
+    QFETCH(QByteArray, extra);
+    QFETCH(int, damage);
+    TestDir dir;
+    const QByteArray path = dir.pathBytes();
+    QVERIFY(writeHistoryFile(path, binaryHistory(path, oldName, "b.mp3", runs, extra)));
+    RunHistory history(path);
+    const RunHistory::Load load = history.load();
+    QCOMPARE(int(history.damage()), damage);
+    QCOMPARE(load == RunHistory::Load::Damaged, damage != int(RunHistory::Damage::None));
 }
 
 QTEST_GUILESS_MAIN(TestHistoryFile)
