@@ -166,6 +166,7 @@ void TestHistoryFile::cutOffAppendIsNoPartOfTheHistory_data()
     QTest::newRow("its-last-byte") << 1 << QByteArray();
     QTest::newRow("in-its-closing-part") << 40 << QByteArray();
     QTest::newRow("in-its-size") << -5 << QByteArray();
+    QTest::newRow("shorter-than-a-closing-part") << -30 << QByteArray();
     QTest::newRow("zeros-after-it") << 60 << QByteArray(300, '\0');
     QTest::newRow("zeros-for-its-end") << 0 << QByteArray(8, '\0');
 }

@@ -336,8 +336,9 @@ RunHistory::Damage RunHistory::parseBinary(const QByteArray& bytes, bool* ours)
     while (at < bytes.size()) {
         Reader sizeReader(bytes.constData() + at, bytes.size() - at);
         quint64 payloadSize = 0;
-        const bool fits = sizeReader.u64(&payloadSize) &&
-                          payloadSize <= quint64(bytes.size() - at - kSizeBytes - kCloseBytes);
+        const qint64 left = bytes.size() - at;
+        const bool fits = left >= kSizeBytes + kCloseBytes && sizeReader.u64(&payloadSize) &&
+                          payloadSize <= quint64(left - kSizeBytes - kCloseBytes);
         const qint64 size = fits ? qint64(payloadSize) + kSizeBytes + kCloseBytes : 0;
         const bool ended = fits && std::memcmp(bytes.constData() + at + size - kEndTag.size(),
                                                kEndTag.constData(), size_t(kEndTag.size())) == 0;
