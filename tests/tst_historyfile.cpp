@@ -110,6 +110,7 @@ private slots:
     void cutOffAppendIsNoPartOfTheHistory_data();
     void cutOffAppendIsNoPartOfTheHistory();
     void alteredAppendedRunIsRefused();
+    void blockWithoutItsEndBeforeAnotherIsRefused();
     void textFormatsAreReadAndWrittenAnew_data();
     void textFormatsAreReadAndWrittenAnew();
     void fullHistoryIsCompactedThenAppendedTo();
@@ -200,6 +201,27 @@ void TestHistoryFile::cutOffAppendIsNoPartOfTheHistory()
     QCOMPARE(history.runs().size(), size_t(2));
     QCOMPARE(history.runs().back().files.at(0).newName, QByteArray("y.mp3"));
     QVERIFY(!historyFile(path).startsWith(bytes + garbage));
+}
+
+// A block without its end tag followed by another block is damage, not an append cut off.
+void TestHistoryFile::blockWithoutItsEndBeforeAnotherIsRefused()
+{
+    TestDir dir;
+    const QByteArray path = dir.pathBytes();
+    QVERIFY(createFiles(dir, {"a.mp3>b.mp3"}));
+    QCOMPARE(runAndRecord(path, {"a.mp3>b.mp3"}), QString());
+    QCOMPARE(runAndRecord(path, {"b.mp3>c.mp3"}), QString());
+    const qsizetype secondEnd = historyFile(path).size();
+    QCOMPARE(runAndRecord(path, {"c.mp3>d.mp3"}), QString());
+    QByteArray bytes = historyFile(path);
+    if (!bytes.startsWith("ORVENRH4") || bytes.size() <= secondEnd)
+        QSKIP("the runs were not appended on this volume");
+    // The last byte of the second block's end tag.
+    bytes[secondEnd - 1] = char(bytes[secondEnd - 1] ^ 1);
+    QVERIFY(writeHistoryFile(path, bytes));
+    RunHistory history(path);
+    QCOMPARE(history.load(), RunHistory::Load::Damaged);
+    QCOMPARE(history.damage(), RunHistory::Damage::Unreadable);
 }
 
 // One byte changed in an appended run: the whole history is refused, nothing undone from it.

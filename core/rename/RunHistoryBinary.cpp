@@ -342,8 +342,14 @@ RunHistory::Damage RunHistory::parseBinary(const QByteArray& bytes, bool* ours)
         const qint64 size = fits ? qint64(payloadSize) + kSizeBytes + kCloseBytes : 0;
         const bool ended = fits && std::memcmp(bytes.constData() + at + size - kEndTag.size(),
                                                kEndTag.constData(), size_t(kEndTag.size())) == 0;
-        // An append cut off; the first block is written whole or not at all.
+        // An append cut off (the first block is written whole or not at all): nothing but
+        // zeros may follow where it says it ends. A block without its end tag before others is
+        // damage, not an append cut off.
         if (!ended && blocks > 0) {
+            const qint64 after = fits ? at + size : bytes.size();
+            if (std::any_of(bytes.constData() + after, bytes.constData() + bytes.size(),
+                            [](char byte) { return byte != '\0'; }))
+                return Damage::Unreadable;
             whole = false;
             break;
         }
