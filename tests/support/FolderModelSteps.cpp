@@ -37,7 +37,10 @@ bool FolderModel::renameStep()
                 it.value() = {plan.value(name)};
         }
     }
-    if (!check(allowed, false, false) || !checkHistory(Kind::Rename, false))
+    m_sweeping = true;
+    const bool checked = check(allowed, false, false);
+    m_sweeping = false;
+    if (!checked || !checkHistory(Kind::Rename, false))
         return false;
     const int playlist = arguments.indexOf(QStringLiteral("--playlist"));
     if (playlist >= 0 && outcome.code == 0)
