@@ -410,12 +410,16 @@ bool FolderModel::checkHistory(Kind kind, bool concurrent, bool killed, bool set
                                 .arg(changes.size()));
         }
     }
+    // Grown past the runs it keeps at most, the history drops runs down to those it keeps at
+    // least; otherwise it loses none.
+    const bool trimmed = m_runs.size() > size_t(renaming::RunHistory::kMaxRuns) &&
+                         runs.size() >= size_t(renaming::RunHistory::kKeptRuns);
     for (auto it = m_runs.begin(); it != m_runs.end();) {
         if (held.contains(it.key())) {
             ++it;
             continue;
         }
-        if (runs.size() < size_t(renaming::RunHistory::kMaxRuns))
+        if (!trimmed)
             return fail(QStringLiteral("run %1 left a history that is not full: the model had "
                                        "%2 runs, the history holds %3, %4 of them new")
                             .arg(it.key())
