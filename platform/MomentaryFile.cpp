@@ -40,6 +40,11 @@ bool hasHexTail(const QByteArray& name, qsizetype from)
 // Removes `name` when it is a regular file no process holds; true when it went.
 bool removeIfAbandoned(int dirFd, const QByteArray& name)
 {
+    // Looked at first: opening a device or a FIFO may act on it.
+    struct stat first;
+    if (::fstatat(dirFd, name.constData(), &first, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(first.st_mode))
+        return false;
     const int fd = ::openat(dirFd, name.constData(),
                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
