@@ -83,6 +83,7 @@ private:
     Names allowedAfterRun(const Plan& plan) const;
     Names allowedAfterUndo(bool generous) const;
     quint64 undoTarget() const;
+    bool undoesRace() const;
     Traced traced(const QStringList& arguments, const QString& call, int when);
     bool check(const Names& allowed, bool mayLeavePending, bool setAsideAllowed);
     bool checkHistory(Kind kind, bool concurrent, bool killed = false, bool setAside = false);
