@@ -6,4 +6,4 @@ tools/install-deps.sh
 tools/build.sh
 export QT_QPA_PLATFORM=offscreen
 cd build
-ctest --output-on-failure --parallel "$(nproc)" --label-exclude model
+ctest --output-on-failure --parallel "$(nproc)"

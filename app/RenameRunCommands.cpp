@@ -71,6 +71,9 @@ void RenameRunCommands::renameTracks()
         return;
 
     renaming::RenameEngine engine;
+    engine.setRecorder([&folder](const auto& rows, const auto& results, qint64 ended) {
+        return runrecorder::recordRun(folder, rows, results, ended);
+    });
     if (engine.prepare(folder, requests)) {
         if (m_progressDialog) {
             m_progressDialog->setRun(
@@ -84,10 +87,8 @@ void RenameRunCommands::renameTracks()
     QString report = renamereport::completionSummary(engine.requests(), engine.results());
     if (engine.finishError() != 0)
         report += QStringLiteral("\n\n") + renamereport::journalKeptText(engine.finishError());
-    if (const QString unrecorded =
-            runrecorder::recordRun(folder, engine.requests(), engine.results());
-        !unrecorded.isEmpty())
-        report += QStringLiteral("\n\n") + unrecorded;
+    if (!engine.recordNotice().isEmpty())
+        report += QStringLiteral("\n\n") + engine.recordNotice();
     messageboxes::showReport(m_controls.window, report,
                              renamereport::completionDetails(engine.requests(), engine.results()));
     showFolderAfterRun();

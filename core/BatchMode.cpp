@@ -220,6 +220,9 @@ int renameRows(const QByteArray& directory, const QVector<TrackRow>& rows, QText
 {
     batchstop::deferSignals();
     renaming::RenameEngine engine;
+    engine.setRecorder([&directory](const auto& requests, const auto& results, qint64 ended) {
+        return runrecorder::recordRun(directory, requests, results, ended);
+    });
     if (engine.prepare(directory, renamerequests::requestsOf(rows)))
         batchstop::runEngine(engine);
     int failed = 0;
@@ -252,10 +255,8 @@ int renameRows(const QByteArray& directory, const QVector<TrackRow>& rows, QText
             << '\n';
     if (engine.finishError() != 0)
         err << renamereport::journalKeptText(engine.finishError()) << '\n';
-    if (const QString unrecorded =
-            runrecorder::recordRun(directory, engine.requests(), engine.results());
-        !unrecorded.isEmpty())
-        err << unrecorded << '\n';
+    if (!engine.recordNotice().isEmpty())
+        err << engine.recordNotice() << '\n';
     return failed > 0 || engine.finishError() != 0 ? 1 : 0;
 }
 

@@ -1,8 +1,7 @@
 #include "platform/FsProbe.h"
 
+#include "platform/MomentaryFile.h"
 #include "platform/SyncedFolder.h"
-
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -64,18 +63,14 @@ Answer lookUpSwapped(int dirFd, const QByteArray& name, const std::vector<QByteA
 
 Answer probeWithFile(const SyncedFolder& folder)
 {
-    const QByteArray name =
-        ".orven-case-probe-" + QByteArray::number(QRandomGenerator::global()->generate(), 16);
-    const int fd =
-        ::openat(folder.handle(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
+    MomentaryFile probe;
+    if (probe.create(folder, MomentaryFile::probePrefix()) != 0)
         return Answer::Unknown;
-    ::close(fd);
     std::vector<QByteArray> listed;
     const Answer answer = folder.readNames(&listed) == 0
-                              ? lookUpSwapped(folder.handle(), name, listed)
+                              ? lookUpSwapped(folder.handle(), probe.name(), listed)
                               : Answer::Unknown;
-    ::unlinkat(folder.handle(), name.constData(), 0);
+    probe.remove(folder);
     return answer;
 }
 

@@ -1,10 +1,9 @@
 #include "platform/WholeFileReplace.h"
 
 #include "platform/DescriptorWrite.h"
+#include "platform/MomentaryFile.h"
 #include "platform/NoReplaceRename.h"
 #include "platform/SyncedFolder.h"
-
-#include <QRandomGenerator>
 
 #include <cerrno>
 
@@ -19,26 +18,18 @@ namespace {
 // Looks taken by a file that keeps changing under the name before the writer gives up.
 constexpr int kAttempts = 4;
 
-// A new file under a fresh name of our own, holding `bytes` durably. Never opens what exists.
-int writeBeside(const SyncedFolder& folder, const QByteArray& bytes, QByteArray* name)
+// A new file under a fresh name of our own, holding `bytes` durably, locked until it has taken
+// its place. Never opens what exists.
+int writeBeside(const SyncedFolder& folder, const QByteArray& bytes, MomentaryFile* file)
 {
-    int fd = -1;
-    for (int tries = 0; fd < 0 && tries < 16; ++tries) {
-        *name = ".orven-new-" + QByteArray::number(QRandomGenerator::global()->generate(), 16);
-        fd = ::openat(folder.handle(), name->constData(),
-                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return errno;
-    }
-    if (fd < 0)
-        return EEXIST;
-    int e = writeAllTo(fd, bytes);
-    if (e == 0 && ::fdatasync(fd) != 0)
-        e = errno;
-    if (::close(fd) != 0 && e == 0)
+    int e = file->create(folder, MomentaryFile::replacementPrefix());
+    if (e != 0)
+        return e;
+    e = writeAllTo(file->handle(), bytes);
+    if (e == 0 && ::fdatasync(file->handle()) != 0)
         e = errno;
     if (e != 0)
-        ::unlinkat(folder.handle(), name->constData(), 0);
+        file->remove(folder);
     return e;
 }
 
@@ -107,10 +98,11 @@ Replacement replaceWhole(const SyncedFolder& folder, const QByteArray& name,
         result.error = folder.openError();
         return result;
     }
-    QByteArray temporary;
-    result.error = writeBeside(folder, bytes, &temporary);
+    MomentaryFile written;
+    result.error = writeBeside(folder, bytes, &written);
     if (result.error != 0)
         return result;
+    const QByteArray temporary = written.name();
     const int dirFd = folder.handle();
     const auto dropTemporary = [&] { ::unlinkat(dirFd, temporary.constData(), 0); };
     for (int attempt = 0; attempt < kAttempts; ++attempt) {

@@ -62,17 +62,16 @@ void TestModelCheck::initTestCase()
 
 void TestModelCheck::model_data()
 {
-    // Seconds and steps of each volume when the environment does not say. The suite runs the
-    // build machine's folder alone (tests/CMakeLists.txt): on FAT and ext2 through FUSE a history
-    // whose folder is recognised by its files alone can be lost after a kill (open, seen by
-    // tools/model-campaign.sh), so those volumes are the campaign's until that is mended.
+    // Seconds of each volume when the environment does not say: together under a minute on two
+    // shared cores, the suite's share of tools/model-campaign.sh. FAT and ext2 go through FUSE,
+    // where the folder is known to its history only by the files the history records.
     QTest::addColumn<int>("seconds");
     const QString only = qEnvironmentVariable("ORVEN_MODEL_VOLUME");
     const struct
     {
         const char* name;
         int seconds;
-    } volumes[] = {{"tmp", 22}, {"fat", 9}, {"ext2", 9}};
+    } volumes[] = {{"tmp", 20}, {"fat", 12}, {"ext2", 12}};
     for (const auto& volume : volumes) {
         if (only.isEmpty() || only == QLatin1String(volume.name))
             QTest::newRow(volume.name) << environmentNumber("ORVEN_MODEL_SECONDS", volume.seconds);

@@ -68,7 +68,7 @@ echo
 echo "volumes: $(printf '%s\n' "${ran_volumes[@]}" | sort -u | tr '\n' ' ')"
 echo "steps $total_steps, kills $total_kills, recoveries $total_recoveries," \
     "hand changes $total_hand, runs at once $total_concurrent, files checked $total_files"
-echo "after kills: $total_leftovers program files left, $total_unrecorded runs left out of the history"
+echo "after kills: $total_leftovers program files left (each removed by the next run), $total_unrecorded undos left for the next undo to mark"
 grep -ho 'a kill left \.orven[^ ]*' "$work"/*.log | sed -E 's/-[0-9a-f]+$/-*/' | sort | uniq -c |
     sed 's/^/    /'
 echo "rounds failed: $failed of $rounds"

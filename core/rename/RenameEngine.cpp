@@ -2,8 +2,10 @@
 
 #include "core/rename/PendingRuns.h"
 #include "platform/FsProbe.h"
+#include "platform/MomentaryFile.h"
 #include "platform/SyncedFolder.h"
 
+#include <QDateTime>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -87,6 +89,7 @@ bool RenameEngine::prepare(const QByteArray& folderPath, const std::vector<Renam
     m_stepsCancelled = 0;
     m_finishError = 0;
     m_journalError = 0;
+    m_recordNotice.clear();
     m_closing.clear();
     m_renamesSincePhase = 0;
     m_started = m_stopped = m_cancelled = m_journalCreated = m_journalBroken = m_keepJournal =
@@ -99,6 +102,8 @@ bool RenameEngine::prepare(const QByteArray& folderPath, const std::vector<Renam
         failAll(RenameStatus::FolderUnavailable, readError);
         return false;
     }
+    // What a killed write or probe of the program left in the folder goes with the next run.
+    platform::MomentaryFile::removeAbandoned(*m_folder, names);
     if (m_folder->exists(RenameJournal::fileName())) {
         failAll(RenameJournal::isHeld(*m_folder) ? RenameStatus::RunGoingOn
                                                  : RenameStatus::RunPending,
@@ -438,12 +443,29 @@ void RenameEngine::finish()
     closePending();
     // Until the renames are durable the journal is what a recovery after a power loss needs.
     m_finishError = m_folder->sync();
+    if (m_finishError == 0)
+        record();
     if (m_finishError == 0 && !m_keepJournal)
         m_finishError = m_journal.remove(*m_folder);
     if (m_finishError != 0)
         m_keepJournal = true;
     if (!m_keepJournal)
         forgetPendingRun(*m_folder);
+}
+
+void RenameEngine::record()
+{
+    const bool renamed = std::any_of(m_results.begin(), m_results.end(), [](const auto& result) {
+        return result.status == RenameStatus::Renamed;
+    });
+    if (!m_recorder || !renamed)
+        return;
+    // Should the journal refuse the time, the run is still recorded: only a kill before the
+    // journal goes could then record it twice.
+    const qint64 ended = QDateTime::currentMSecsSinceEpoch();
+    if (!m_journalBroken)
+        m_journal.recordRunEnd(ended);
+    m_recordNotice = m_recorder(m_rows, m_results, ended);
 }
 
 } // namespace renaming

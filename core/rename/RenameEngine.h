@@ -8,7 +8,9 @@
 #include "core/rename/RunLock.h"
 
 #include <QByteArray>
+#include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,6 +45,15 @@ public:
     // says why. `requests` carry each
     // file's name as listed, with the size and modification time the listing read.
     bool prepare(const QByteArray& folderPath, const std::vector<RenameRequest>& requests);
+
+    // Records the run in the folder's history: called once the renames are durable and before
+    // the journal goes (so a run killed in between is recovered, never lost from the history),
+    // with the rows, their results and when the run ended; returns what the user must know.
+    using Recorder = std::function<QString(const std::vector<RenameRequest>&,
+                                           const std::vector<RenameRowResult>&, qint64)>;
+    void setRecorder(Recorder recorder) { m_recorder = std::move(recorder); }
+    // What the recorder returned; empty when it was not called.
+    const QString& recordNotice() const { return m_recordNotice; }
 
     // Cycles of names are carried out by swapping files where the volume can (the default);
     // off, they always go through temporary names.
@@ -89,6 +100,7 @@ private:
     void abortJournal(int sysError);
     void skipCancelledSteps();
     void finish();
+    void record();
 
     QByteArray m_folderPath;
     std::unique_ptr<platform::SyncedFolder> m_folder;
@@ -99,6 +111,8 @@ private:
     std::vector<RenameRequest> m_rows;
     RenamePlan m_plan;
     std::vector<RenameRowResult> m_results;
+    Recorder m_recorder;
+    QString m_recordNotice;
     // The group each step works on (-1: a row outside every group) and its place in it.
     std::vector<int> m_stepGroup;
     std::vector<int> m_stepIndex;

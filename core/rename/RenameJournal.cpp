@@ -25,6 +25,8 @@ constexpr quint8 kPhaseRecord = 2;
 constexpr quint8 kIntentRecord = 3;
 constexpr quint8 kExchangeRecord = 4;
 constexpr quint8 kExchangesRefusedRecord = 5;
+// Its time in 48 bits: the top 16 in the mark and extra bytes.
+constexpr quint8 kRunEndRecord = 6;
 constexpr int kMaxRows = 10000000;
 constexpr int kMaxNameBytes = 255;
 const QByteArray kTemporaryPrefix = QByteArrayLiteral(".orven-tmp-");
@@ -278,6 +280,7 @@ int RenameJournal::create(const platform::SyncedFolder& folder, const RenamePlan
     m_lastIntent = Intent();
     m_exchangesEnd = 0;
     m_groupsDone = 0;
+    m_runEnd = 0;
     m_recordsDamaged = false;
     return 0;
 }
@@ -359,6 +362,7 @@ void RenameJournal::readRecords(const QByteArray& bytes, qint64 from)
     m_lastIntent = Intent();
     m_exchangesEnd = 0;
     m_groupsDone = 0;
+    m_runEnd = 0;
     m_recordsDamaged = false;
     for (qint64 at = from; at + kRecordSize <= bytes.size(); at += kRecordSize) {
         const char* record = bytes.constData() + at;
@@ -383,6 +387,8 @@ void RenameJournal::readRecords(const QByteArray& bytes, qint64 from)
             m_exchangesEnd = qMax(m_exchangesEnd, int(value) + ((mark << 8) | extra));
         } else if (checks && type == kExchangesRefusedRecord && value < quint32(groupCount)) {
             m_plan.dropExchangesFrom(int(value));
+        } else if (checks && type == kRunEndRecord) {
+            m_runEnd = (qint64(mark) << 40) | (qint64(extra) << 32) | qint64(value);
         } else {
             // Only the record being written when the power went may be garbage.
             m_recordsDamaged = !last;
@@ -477,6 +483,15 @@ int RenameJournal::endPhase(int groupsDone)
         return e;
     m_groupsDone = groupsDone;
     return 0;
+}
+
+int RenameJournal::recordRunEnd(qint64 msecs)
+{
+    const int e =
+        appendRecord(kRunEndRecord, quint8(msecs >> 40), quint8(msecs >> 32), quint32(msecs), true);
+    if (e == 0)
+        m_runEnd = msecs;
+    return e;
 }
 
 int RenameJournal::remove(const platform::SyncedFolder& folder)

@@ -28,6 +28,9 @@ namespace renaming {
 //   judges each such group by the inodes found at its names, and knows the groups after the
 //   last such record untouched; and, should the volume refuse a swap, the group from which on
 //   the temporary names are used instead;
+// - when the run ended, appended before the run is recorded in the folder's history, where it
+//   is kept with the run: a recovery after a kill finds the run there and does not record it
+//   twice;
 // - the end of a phase, appended once the folder is durable and itself made durable: every
 //   group before the given one is settled (done, or stopped where its failure left it) and
 //   its records are on the disk.
@@ -96,6 +99,8 @@ public:
     int refuseExchangesFrom(int group);
     // Every group before `groupsDone` is settled and the folder has been made durable.
     int endPhase(int groupsDone);
+    // The run ended at `msecs` (UTC, since 1970) and is about to be recorded so in the history.
+    int recordRunEnd(qint64 msecs);
     // Deletes the journal and makes the deletion durable.
     int remove(const platform::SyncedFolder& folder);
 
@@ -117,6 +122,8 @@ public:
     // True when progress records after the plan were unreadable: the marks after them are
     // lost, so a cycle whose names cannot tell its state must be left alone.
     bool recordsDamaged() const { return m_recordsDamaged; }
+    // When the run ended, as recorded by recordRunEnd(); 0 when the run was not being recorded.
+    qint64 runEnd() const { return m_runEnd; }
 
 private:
     int appendRecord(quint8 type, quint8 mark, quint8 extra, quint32 value, bool durable);
@@ -132,6 +139,7 @@ private:
     Intent m_lastIntent;
     int m_groupsDone = 0;
     int m_exchangesEnd = 0;
+    qint64 m_runEnd = 0;
     bool m_recordsDamaged = false;
 };
 

@@ -103,6 +103,10 @@ public:
 
     // After carryOut: one row per file of the run.
     const std::vector<Row>& rows() const { return m_rows; }
+    // When the run ended, as its journal says it was being recorded in the history; 0 when
+    // the run was not recorded before it was interrupted, or the journal is not this user's
+    // own (it may not name a run of the history).
+    qint64 recordedRunEnd() const { return m_ownRun ? m_journal.runEnd() : 0; }
     bool journalRemoved() const { return m_journalRemoved; }
 
 private:

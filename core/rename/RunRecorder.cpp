@@ -30,10 +30,10 @@ QString notRecorded(int sysError)
 }
 
 // Each file as its new name holds it now, just after the run.
-RecordedRun recordedRun(const QByteArray& folderPath, const Pairs& renamed)
+RecordedRun recordedRun(const QByteArray& folderPath, const Pairs& renamed, qint64 finishedMsecs)
 {
     RecordedRun run;
-    run.finishedMsecs = QDateTime::currentMSecsSinceEpoch();
+    run.finishedMsecs = finishedMsecs != 0 ? finishedMsecs : QDateTime::currentMSecsSinceEpoch();
     const platform::SyncedFolder folder(folderPath);
     const platform::IdentityKind kind = platform::identityKind(folder);
     for (const auto& [oldName, newName] : renamed) {
@@ -71,14 +71,32 @@ bool leftAloneByUndo(const RecordedRun& run, const renaming::NameSet& back,
     });
 }
 
-// `planned`: for a recovery, the old names of the rows of its journal's plan.
-QString record(const QByteArray& folderPath, const Pairs& renamed, bool settlesUndo,
-               const renaming::NameSet& planned = {})
+// The run of the history that ended at `ended`, -1 when there is none.
+int runEndedAt(const renaming::RunHistory& history, qint64 ended)
+{
+    for (int i = int(history.runs().size()) - 1; i >= 0; --i) {
+        if (history.runs()[size_t(i)].finishedMsecs == ended)
+            return i;
+    }
+    return -1;
+}
+
+// `planned`: for a recovery, the old names of the rows of its journal's plan. `ended`: when the
+// run ended, as the run gives it or as a recovered run's journal says it was being recorded.
+// `placed`: for a recovery, every file of its plan that was found, from its old name to where
+// it is now; they confirm the folder to its history as the run's renamed files do.
+QString record(const QByteArray& folderPath, const Pairs& renamed, bool settlesUndo, qint64 ended,
+               const renaming::NameSet& planned = {}, const Pairs& placed = {})
 {
     renaming::RunHistory history(folderPath);
     // Read before the history is locked: reading the files' bytes takes a while.
-    RecordedRun run = recordedRun(folderPath, renamed);
-    history.confirmThrough(run.files);
+    RecordedRun run = recordedRun(folderPath, renamed, ended);
+    std::vector<renaming::RecordedFile> confirming = recordedRun(folderPath, placed, ended).files;
+    confirming.insert(confirming.end(), run.files.begin(), run.files.end());
+    history.confirmThrough(std::move(confirming));
+    // The recovered run may have recorded itself before it was killed: that record is
+    // replaced by where the recovery left its files.
+    const bool mayBeRecorded = settlesUndo && ended != 0;
     // A plain run is appended to the history; a recovery may settle an undo, which changes
     // runs already recorded.
     if (!settlesUndo && !run.files.empty()) {
@@ -98,6 +116,13 @@ QString record(const QByteArray& folderPath, const Pairs& renamed, bool settlesU
             if (asideError != 0)
                 return false;
             notice = undotexts::entry(undotexts::HistorySetAside).arg(aside);
+        }
+        if (const int recorded = mayBeRecorded ? runEndedAt(h, ended) : -1; recorded >= 0) {
+            if (run.files.empty())
+                h.runs().erase(h.runs().begin() + recorded);
+            else
+                h.runs()[size_t(recorded)].files = run.files;
+            return true;
         }
         const int last = h.lastUndoable();
         const bool undoing =
@@ -127,7 +152,7 @@ QString record(const QByteArray& folderPath, const Pairs& renamed, bool settlesU
 
 QString recordRun(const QByteArray& folderPath,
                   const std::vector<renaming::RenameRequest>& requests,
-                  const std::vector<renaming::RenameRowResult>& results)
+                  const std::vector<renaming::RenameRowResult>& results, qint64 finishedMsecs)
 {
     Pairs renamed;
     for (size_t i = 0; i < results.size() && i < requests.size(); ++i) {
@@ -136,19 +161,22 @@ QString recordRun(const QByteArray& folderPath,
     }
     if (renamed.empty())
         return QString();
-    return record(folderPath, renamed, false);
+    return record(folderPath, renamed, false, finishedMsecs);
 }
 
 QString recordRecovery(const renaming::RenameRecovery& recovery)
 {
     Pairs renamed;
+    Pairs placed;
     renaming::NameSet planned;
     for (const renaming::RenameRecovery::Row& row : recovery.rows()) {
         planned.insert(row.oldName);
         if (row.status == renaming::RenameStatus::Renamed)
             renamed.emplace_back(row.oldName, row.newName);
+        else if (!row.currentName.isEmpty())
+            placed.emplace_back(row.oldName, row.currentName);
     }
-    return record(recovery.folderPath(), renamed, true, planned);
+    return record(recovery.folderPath(), renamed, true, recovery.recordedRunEnd(), planned, placed);
 }
 
 } // namespace runrecorder

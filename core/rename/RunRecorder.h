@@ -18,11 +18,12 @@ class RenameRecovery;
 // set aside), empty when all went well.
 namespace runrecorder {
 
+// `finishedMsecs`: when the run ended (0: now).
 QString recordRun(const QByteArray& folderPath,
                   const std::vector<renaming::RenameRequest>& requests,
-                  const std::vector<renaming::RenameRowResult>& results);
+                  const std::vector<renaming::RenameRowResult>& results, qint64 finishedMsecs = 0);
 // A recovery of an undo settles that undo; a recovery of a run records the files it left
-// under their new names.
+// under their new names, in the place of what the run itself recorded before it was killed.
 QString recordRecovery(const renaming::RenameRecovery& recovery);
 
 } // namespace runrecorder

@@ -241,6 +241,7 @@ bool FolderModel::check(const Names& allowed, bool mayLeavePending, bool setAsid
     QHash<int, QByteArray> found;
     QByteArrayList placeholders;
     QByteArrayList setAside;
+    QSet<QByteArray> leftovers;
     bool journal = false;
     for (auto it = files.begin(); it != files.end(); ++it) {
         const QByteArray& name = it.key();
@@ -249,12 +250,16 @@ bool FolderModel::check(const Names& allowed, bool mayLeavePending, bool setAsid
         } else if (isSetAsideJournal(name)) {
             setAside.append(name);
         } else if (isProgramLeftover(name)) {
-            // A kill can stop the program before it removes a file it writes or a probe.
-            if (!mayLeavePending)
+            // A kill can stop the program before it removes a file it writes or a probe; the
+            // next run in the folder removes it.
+            if (mayLeavePending && !m_leftovers.contains(name)) {
+                ++m_figures.leftovers;
+                qWarning("seed %llu step %d: a kill left %s", m_seed, m_stepNumber,
+                         name.constData());
+            } else if (!m_leftovers.contains(name) || m_sweeping) {
                 return fail(QStringLiteral("a file of the program was left: %1").arg(shown(name)));
-            ++m_figures.leftovers;
-            qWarning("seed %llu step %d: a kill left %s", m_seed, m_stepNumber, name.constData());
-            QFile::remove(m_folder + u'/' + QFile::decodeName(name));
+            }
+            leftovers.insert(name);
         } else if (m_playlists.contains(name.toLower())) {
             continue;
         } else if (it.value().isEmpty()) {
@@ -300,6 +305,7 @@ bool FolderModel::check(const Names& allowed, bool mayLeavePending, bool setAsid
         return fail(
             QStringLiteral("the files outside the folder changed: %1 became %2")
                 .arg(shown(m_outsideFiles.keys().join(", ")), shown(outside.keys().join(", "))));
+    m_leftovers = leftovers;
     m_figures.filesChecked += found.size();
     m_pending = journal;
     if (rescue) {
@@ -404,12 +410,16 @@ bool FolderModel::checkHistory(Kind kind, bool concurrent, bool killed, bool set
                                 .arg(changes.size()));
         }
     }
+    // Grown past the runs it keeps at most, the history drops runs down to those it keeps at
+    // least; otherwise it loses none.
+    const bool trimmed = m_runs.size() > size_t(renaming::RunHistory::kMaxRuns) &&
+                         runs.size() >= size_t(renaming::RunHistory::kKeptRuns);
     for (auto it = m_runs.begin(); it != m_runs.end();) {
         if (held.contains(it.key())) {
             ++it;
             continue;
         }
-        if (runs.size() < size_t(renaming::RunHistory::kMaxRuns))
+        if (!trimmed)
             return fail(QStringLiteral("run %1 left a history that is not full: the model had "
                                        "%2 runs, the history holds %3, %4 of them new")
                             .arg(it.key())
@@ -427,8 +437,13 @@ bool FolderModel::checkHistory(Kind kind, bool concurrent, bool killed, bool set
     // A journal set aside settles nothing: what the killed run renamed stays out of the history.
     if (setAside || concurrent)
         return true;
-    // A kill between the last rename and the history's writing leaves renames it cannot know.
-    if (killed && !changes.isEmpty() && (kind == Kind::Undo ? !targetUndone : added == 0)) {
+    // A run records itself before its journal goes: a kill leaves it recorded, or pending.
+    if (killed && kind == Kind::Rename && !changes.isEmpty() && added == 0)
+        return fail(QStringLiteral("a killed run renamed %1 files and is not in the history")
+                        .arg(changes.size()));
+    // An undo marks its run undone once its journal is gone: a kill in between leaves the mark
+    // to its next undo, which finds the files back.
+    if (killed && kind == Kind::Undo && !changes.isEmpty() && !targetUndone) {
         ++m_figures.unrecorded;
         qWarning("seed %llu step %d: a kill left %d renames out of the history", m_seed,
                  m_stepNumber, int(changes.size()));

@@ -39,7 +39,7 @@ struct Figures
     int concurrent = 0;
     int filesChecked = 0;
     int leftovers = 0;  // files of the program a kill left (a file being written, a probe)
-    int unrecorded = 0; // renames a kill left out of the history
+    int unrecorded = 0; // undos a kill left unmarked in the history
 };
 
 // How a run under strace ended: killed where it was asked to be, or crashed by itself.
@@ -83,6 +83,7 @@ private:
     Names allowedAfterRun(const Plan& plan) const;
     Names allowedAfterUndo(bool generous) const;
     quint64 undoTarget() const;
+    bool undoesRace() const;
     Traced traced(const QStringList& arguments, const QString& call, int when);
     bool check(const Names& allowed, bool mayLeavePending, bool setAsideAllowed);
     bool checkHistory(Kind kind, bool concurrent, bool killed = false, bool setAside = false);
@@ -111,6 +112,9 @@ private:
     int m_stepNumber = 0;
     int m_nextId = 0;
     bool m_raced = false;
+    // Files of the program a kill left, and whether the step is a run, which must remove them.
+    QSet<QByteArray> m_leftovers;
+    bool m_sweeping = false;
     // A kill left a run pending: what it was and where its files may end.
     bool m_pending = false;
     bool m_pendingUndo = false;

@@ -18,6 +18,13 @@ void FolderModel::notePlaylist(const QStringList& arguments)
             QFile::encodeName(QFileInfo(arguments.at(playlist + 1)).fileName()).toLower());
 }
 
+// A run made in a race renamed files through names the model never saw: its undo gives them
+// back.
+bool FolderModel::undoesRace() const
+{
+    return undoTarget() != 0 && m_runs.value(undoTarget()).uncertain;
+}
+
 bool FolderModel::renameStep()
 {
     Plan plan;
@@ -37,7 +44,10 @@ bool FolderModel::renameStep()
                 it.value() = {plan.value(name)};
         }
     }
-    if (!check(allowed, false, false) || !checkHistory(Kind::Rename, false))
+    m_sweeping = true;
+    const bool checked = check(allowed, false, false);
+    m_sweeping = false;
+    if (!checked || !checkHistory(Kind::Rename, false))
         return false;
     const int playlist = arguments.indexOf(QStringLiteral("--playlist"));
     if (playlist >= 0 && outcome.code == 0)
@@ -50,8 +60,7 @@ bool FolderModel::undoStep()
     m_log << QStringLiteral("undo");
     const Names allowed = allowedAfterUndo(false);
     const Outcome outcome = runProgram(programPath(), {QStringLiteral("--undo"), m_folder});
-    // A run made in a race renamed files through names the model never saw.
-    m_raced = undoTarget() != 0 && m_runs.value(undoTarget()).uncertain;
+    m_raced = undoesRace();
     if (outcome.code != 0 && outcome.code != 1)
         return fail(QStringLiteral("--undo ended with %1: %2").arg(outcome.code).arg(outcome.err));
     const bool checked = check(allowed, false, false);
@@ -86,7 +95,10 @@ bool FolderModel::killStep()
         ++m_figures.kills;
     notePlaylist(arguments);
     Names allowed = m_pendingAllowed;
-    if (!check(allowed, result.killed, false))
+    m_raced = m_pendingUndo && undoesRace();
+    const bool checked = check(allowed, result.killed, false);
+    m_raced = false;
+    if (!checked)
         return false;
     if (m_pending)
         return true;
@@ -114,7 +126,10 @@ bool FolderModel::recoveryStep()
             it.value() = {m_before.value(it.key())};
     }
     const bool setAside = action == QStringLiteral("set-aside");
-    if (!check(allowed, false, setAside))
+    m_raced = m_pendingUndo && undoesRace();
+    const bool checked = check(allowed, false, setAside);
+    m_raced = false;
+    if (!checked)
         return false;
     return checkHistory(m_pendingUndo ? Kind::Undo : Kind::Rename, false, false, setAside);
 }

@@ -3,8 +3,6 @@
 #include "platform/SyncedFolder.h"
 #include "tests/support/TestDir.h"
 
-#include <QFile>
-
 namespace renametest {
 
 namespace {
@@ -48,10 +46,9 @@ QMap<QByteArray, QByteArray> snapshot(const QByteArray& path)
     const platform::SyncedFolder folder(path);
     std::vector<QByteArray> names;
     folder.readNames(&names);
-    for (const QByteArray& name : names) {
-        QFile file(QFile::decodeName(path + '/' + name));
-        files.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
-    }
+    // Read by the name's bytes: a name that is not UTF-8 would not survive QFile.
+    for (const QByteArray& name : names)
+        files.insert(name, readRaw(path + '/' + name));
     return files;
 }
 
