@@ -27,19 +27,22 @@ Result resolve(const QString& typed, const QString& home, TLanguage language)
     if (!QDir::isAbsolutePath(path))
         return refused(language, VxKey::TypedPathNotWhole, typed);
     path = QDir::cleanPath(path);
-    // Follows links, as listing the folder does; a link to nowhere names no folder.
-    const QFileInfo info(path);
-    if (!info.exists())
+    // The system would read the path only up to a NUL: a pasted one names no folder.
+    if (path.contains(QChar::Null))
         return refused(language, VxKey::TypedFolderMissing, path);
-    if (!info.isDir())
-        return refused(language, VxKey::TypedNotFolder, path);
     std::vector<platform::DirEntry> entries;
     int error = 0;
-    if (!platform::enumerateDirectory(platform::encodePath(path), QByteArrayLiteral("*"), entries,
-                                      &error))
+    if (platform::enumerateDirectory(platform::encodePath(path), QByteArrayLiteral("*"), entries,
+                                     &error))
+        return {path, QString()};
+    if (platform::fileErrorOf(error) != platform::FileError::NotFound)
         return {QString(),
                 VxText(language, VxKey::FolderUnreadable).arg(path, platform::sysErrorText(error))};
-    return {path, QString()};
+    // Nothing there, or something that is not a folder (a file, a FIFO, a device); a link is
+    // taken for what it leads to, and a link to nowhere names no folder.
+    const QFileInfo info(path);
+    return refused(language, info.exists() ? VxKey::TypedNotFolder : VxKey::TypedFolderMissing,
+                   path);
 }
 
 } // namespace typedpath

@@ -6,7 +6,8 @@
 
 // A folder path typed or pasted into the folder picker's field, checked before the picker
 // goes there: "~" alone or before "/" stands for `home`, "." and ".." are resolved in the text,
-// and the folder must exist and be listed whole, as the file list will list it.
+// and the folder must be listed whole, as the file list will list it: one that cannot be is
+// refused as missing, not a folder, or unreadable with the system's reason.
 namespace typedpath {
 
 struct Result

@@ -721,6 +721,19 @@ private slots:
                                 << u"\"<dir>/song.mp3\" is not a folder."_s;
         QTest::newRow("a FIFO, in French") << u"<dir>/pipe"_s << false << lnFrench << QString()
                                            << u"\"<dir>/pipe\" n'est pas un dossier."_s;
+        QTest::newRow("a device") << u"/dev/null"_s << false << lnEnglish << QString()
+                                  << u"\"/dev/null\" is not a folder."_s;
+        QTest::newRow("a path through a file")
+            << u"<dir>/song.mp3/inner"_s << false << lnEnglish << QString()
+            << u"There is no folder \"<dir>/song.mp3/inner\"."_s;
+        QTest::newRow("a link to itself") << u"<dir>/Loop"_s << false << lnEnglish << QString()
+                                          << u"The folder \"<dir>/Loop\" cannot be read: …"_s;
+        QTest::newRow("a NUL in a pasted path")
+            << u"<dir>/home"_s + QChar::Null + u"/x"_s << true << lnEnglish << QString()
+            << u"There is no folder \"<dir>/home"_s + QChar::Null + u"/x\"."_s;
+        QTest::newRow("a 255-byte name")
+            << u"~/Music/"_s + QString(127, u'é') + u'x' << false << lnEnglish
+            << u"home/Music/"_s + QString(127, u'é') + u'x' << QString();
         QTest::newRow("a relative path")
             << u"Music/Bach"_s << false << lnEnglish << QString()
             << u"\"Music/Bach\" is not a whole path: begin it with / or ~."_s;
@@ -742,6 +755,8 @@ private slots:
         QVERIFY(dir.createDir(u"Data/Beta"_s) && dir.createFile(u"song.mp3"_s, "x"));
         QVERIFY(QFile::link(dir.filePath(u"Data/Beta"_s), dir.filePath(u"Shortcut"_s)));
         QVERIFY(QFile::link(dir.filePath(u"Nowhere"_s), dir.filePath(u"Dangling"_s)));
+        QVERIFY(QFile::link(dir.filePath(u"Loop"_s), dir.filePath(u"Loop"_s)));
+        QVERIFY(dir.createDir(u"home/Music/"_s + QString(127, u'é') + u'x'));
         QCOMPARE(QProcess::execute(u"mkfifo"_s, {dir.filePath(u"pipe"_s)}), 0);
         typed.replace(u"<dir>"_s, dir.path());
         refusal.replace(u"<dir>"_s, dir.path());
@@ -768,7 +783,13 @@ private slots:
         QTest::keyClick(&combo, Qt::Key_Return);
         QVERIFY(!combo.Tree()->isVisible());
         if (opened.isEmpty()) {
-            QTRY_COMPARE(boxes.texts, QStringList{refusal});
+            // "…" ends a refusal whose reason is the system's.
+            QTRY_COMPARE(boxes.texts.size(), 1);
+            if (refusal.endsWith(u'…'))
+                QVERIFY2(boxes.texts.front().startsWith(refusal.chopped(1)),
+                         qPrintable(boxes.texts.front()));
+            else
+                QCOMPARE(boxes.texts.front(), refusal);
             QCOMPARE(boxes.icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
             // Nothing changed; the text stays to be mended.
             QCOMPARE(changes.count(), 0);
@@ -866,6 +887,24 @@ private slots:
         QVERIFY(boxes.texts.isEmpty());
         // Enter on the name as shown commits the tree's selection, as it always did.
         QCOMPARE(changes.count(), how == u"same"_s ? 1 : 0);
+    }
+
+    // The tree rebuilt after a folder change on disk shows the same folder again, and leaves a
+    // path being typed in the line alone.
+    void folderChangeKeepsTyping()
+    {
+        TestDir dir;
+        QVERIFY(dir.createDir(u"Data/Alpha"_s));
+        ComboWindow shown;
+        TVxDirTreeCombo28& combo = *shown.combo;
+        combo.OpenPath(dir.filePath(u"Data"_s));
+        QTest::keyClicks(&combo, u"/Al"_s);
+        QVERIFY(QDir(dir.filePath(u"Data"_s)).mkdir(u"Gamma"_s));
+        QTRY_COMPARE(childTexts(combo.Tree(), dir.filePath(u"Data"_s)),
+                     (QStringList{u"Alpha"_s, u"Gamma"_s}));
+        QCOMPARE(combo.text(), u"Data/Al"_s);
+        QTest::keyClick(&combo, Qt::Key_Escape);
+        QCOMPARE(combo.text(), u"Data"_s);
     }
 
     void folderChangesRebuildTheTree_data()
