@@ -207,8 +207,10 @@ void TVxDirTreeCombo28::openTypedPath()
     const typedpath::Result result = typedpath::resolve(
         typed, QStandardPaths::writableLocation(QStandardPaths::HomeLocation), messageLanguage());
     if (result.folder.isEmpty()) {
-        // The typed text stays, to be mended.
         vxfilelistmessages::warning(result.refusal);
+        // The typed text stays, to be mended here.
+        activateWindow();
+        setFocus();
         return;
     }
     m_tree->CommitPath(result.folder);

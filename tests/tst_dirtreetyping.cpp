@@ -367,7 +367,8 @@ private slots:
             else
                 QCOMPARE(boxes.texts.front(), refusal);
             QCOMPARE(boxes.icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
-            // Nothing changed; the text stays to be mended.
+            // Nothing changed; the text stays to be mended, the keys back in the line.
+            QTRY_VERIFY(combo.hasFocus());
             QCOMPARE(changes.count(), 0);
             QCOMPARE(combo.SelectedPath(), home.path(u"Documents/"_s));
             QCOMPARE(selectedNodePath(combo), home.path(u"Documents"_s));
