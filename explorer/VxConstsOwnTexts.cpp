@@ -21,31 +21,33 @@ OwnTextSet EnglishOwnTexts = {
     "Are you sure you want to move these %1 items to the trash?",    // OpConfirmDeleteMany
     "Confirm File Replace",                                          // OpConfirmReplaceTitle
     "This folder already contains a file named \"%1\".\n\n"
-    "Do you want to replace the existing file?",         // OpConfirmReplace
-    "&Yes",                                              // OpYes
-    "Yes to &All",                                       // OpYesToAll
-    "&No",                                               // OpNo
-    "&Skip",                                             // OpSkip
-    "Error Moving File or Folder",                       // OpErrorMoveTitle
-    "Error Copying File or Folder",                      // OpErrorCopyTitle
-    "Error Deleting File or Folder",                     // OpErrorDeleteTitle
-    "Error Renaming File or Folder",                     // OpErrorRenameTitle
-    "Cannot move %1: %2",                                // OpCannotMove
-    "Cannot copy %1: %2",                                // OpCannotCopy
-    "Cannot delete %1: %2",                              // OpCannotDelete
-    "Cannot rename %1: %2",                              // OpCannotRename
-    "%1 Properties",                                     // PropTitle
-    "Name:",                                             // PropName
-    "Type:",                                             // PropType
-    "Location:",                                         // PropLocation
-    "Size:",                                             // PropSize
-    "Modified:",                                         // PropModified
-    "Permissions:",                                      // PropPermissions
-    "%1 (%2 bytes)",                                     // PropSizeBytes
-    ", %1 files, %2 folders",                            // PropFolderCounts
-    "The folder \"%1\" cannot be read: %2",              // FolderUnreadable
-    "It was replaced while it was being moved.",         // OpChangedMeanwhile
-    "Counting...",                                       // PropCounting
+    "Do you want to replace the existing file?", // OpConfirmReplace
+    "&Yes",                                      // OpYes
+    "Yes to &All",                               // OpYesToAll
+    "&No",                                       // OpNo
+    "&Skip",                                     // OpSkip
+    "Error Moving File or Folder",               // OpErrorMoveTitle
+    "Error Copying File or Folder",              // OpErrorCopyTitle
+    "Error Deleting File or Folder",             // OpErrorDeleteTitle
+    "Error Renaming File or Folder",             // OpErrorRenameTitle
+    "Cannot move %1: %2",                        // OpCannotMove
+    "Cannot copy %1: %2",                        // OpCannotCopy
+    "Cannot delete %1: %2",                      // OpCannotDelete
+    "Cannot rename %1: %2",                      // OpCannotRename
+    "%1 Properties",                             // PropTitle
+    "Name:",                                     // PropName
+    "Type:",                                     // PropType
+    "Location:",                                 // PropLocation
+    "Size:",                                     // PropSize
+    "Modified:",                                 // PropModified
+    "Permissions:",                              // PropPermissions
+    "%1 (%2 bytes)",                             // PropSizeBytes
+    ", %1 files, %2 folders",                    // PropFolderCounts
+    "The folder \"%1\" cannot be read: %2",      // FolderUnreadable
+    "It was replaced while it was being moved.", // OpChangedMeanwhile
+    "Counting...",                               // PropCounting
+
+    // A path typed into the folder picker that it cannot open.
     "There is no folder \"%1\".",                        // TypedFolderMissing
     "\"%1\" is not a folder.",                           // TypedNotFolder
     "\"%1\" is not a whole path: begin it with / or ~.", // TypedPathNotWhole
@@ -71,31 +73,33 @@ OwnTextSet FrenchOwnTexts = {
     "Voulez-vous vraiment mettre ces %1 éléments à la corbeille ?", // OpConfirmDeleteMany
     "Confirmer le remplacement du fichier",                         // OpConfirmReplaceTitle
     "Ce dossier contient déjà un fichier nommé \"%1\".\n\n"
-    "Voulez-vous remplacer le fichier existant ?",                   // OpConfirmReplace
-    "&Oui",                                                          // OpYes
-    "Oui pour &tous",                                                // OpYesToAll
-    "&Non",                                                          // OpNo
-    "&Ignorer",                                                      // OpSkip
-    "Erreur lors du déplacement du fichier ou du dossier",           // OpErrorMoveTitle
-    "Erreur lors de la copie du fichier ou du dossier",              // OpErrorCopyTitle
-    "Erreur lors de la suppression du fichier ou du dossier",        // OpErrorDeleteTitle
-    "Erreur lors du changement de nom du fichier ou du dossier",     // OpErrorRenameTitle
-    "Impossible de déplacer %1 : %2",                                // OpCannotMove
-    "Impossible de copier %1 : %2",                                  // OpCannotCopy
-    "Impossible de supprimer %1 : %2",                               // OpCannotDelete
-    "Impossible de renommer %1 : %2",                                // OpCannotRename
-    "Propriétés de %1",                                              // PropTitle
-    "Nom :",                                                         // PropName
-    "Type :",                                                        // PropType
-    "Emplacement :",                                                 // PropLocation
-    "Taille :",                                                      // PropSize
-    "Modifié le :",                                                  // PropModified
-    "Droits d'accès :",                                              // PropPermissions
-    "%1 (%2 octets)",                                                // PropSizeBytes
-    ", %1 fichiers, %2 dossiers",                                    // PropFolderCounts
-    "Impossible de lire le dossier \"%1\" : %2",                     // FolderUnreadable
-    "Il a été remplacé pendant son déplacement.",                    // OpChangedMeanwhile
-    "Calcul en cours...",                                            // PropCounting
+    "Voulez-vous remplacer le fichier existant ?",               // OpConfirmReplace
+    "&Oui",                                                      // OpYes
+    "Oui pour &tous",                                            // OpYesToAll
+    "&Non",                                                      // OpNo
+    "&Ignorer",                                                  // OpSkip
+    "Erreur lors du déplacement du fichier ou du dossier",       // OpErrorMoveTitle
+    "Erreur lors de la copie du fichier ou du dossier",          // OpErrorCopyTitle
+    "Erreur lors de la suppression du fichier ou du dossier",    // OpErrorDeleteTitle
+    "Erreur lors du changement de nom du fichier ou du dossier", // OpErrorRenameTitle
+    "Impossible de déplacer %1 : %2",                            // OpCannotMove
+    "Impossible de copier %1 : %2",                              // OpCannotCopy
+    "Impossible de supprimer %1 : %2",                           // OpCannotDelete
+    "Impossible de renommer %1 : %2",                            // OpCannotRename
+    "Propriétés de %1",                                          // PropTitle
+    "Nom :",                                                     // PropName
+    "Type :",                                                    // PropType
+    "Emplacement :",                                             // PropLocation
+    "Taille :",                                                  // PropSize
+    "Modifié le :",                                              // PropModified
+    "Droits d'accès :",                                          // PropPermissions
+    "%1 (%2 octets)",                                            // PropSizeBytes
+    ", %1 fichiers, %2 dossiers",                                // PropFolderCounts
+    "Impossible de lire le dossier \"%1\" : %2",                 // FolderUnreadable
+    "Il a été remplacé pendant son déplacement.",                // OpChangedMeanwhile
+    "Calcul en cours...",                                        // PropCounting
+
+    // A path typed into the folder picker that it cannot open.
     "Le dossier \"%1\" n'existe pas.",                               // TypedFolderMissing
     "\"%1\" n'est pas un dossier.",                                  // TypedNotFolder
     "\"%1\" n'est pas un chemin complet : commencez-le par / ou ~.", // TypedPathNotWhole
