@@ -145,10 +145,14 @@ enum class VxKey : int
     FolderUnreadable,
     OpChangedMeanwhile,
     PropCounting,
+    // A path typed into the folder picker that it cannot open.
+    TypedFolderMissing,
+    TypedNotFolder,
+    TypedPathNotWhole,
 };
 
 // The last key that has a text.
-inline constexpr VxKey VxLastKey = VxKey::PropCounting;
+inline constexpr VxKey VxLastKey = VxKey::TypedPathNotWhole;
 
 // The text of a key in a language; empty for lnSysDefault.
 QString VxText(TLanguage language, VxKey key);

@@ -46,6 +46,11 @@ OwnTextSet EnglishOwnTexts = {
     "The folder \"%1\" cannot be read: %2",      // FolderUnreadable
     "It was replaced while it was being moved.", // OpChangedMeanwhile
     "Counting...",                               // PropCounting
+
+    // A path typed into the folder picker that it cannot open.
+    "There is no folder \"%1\".",                        // TypedFolderMissing
+    "\"%1\" is not a folder.",                           // TypedNotFolder
+    "\"%1\" is not a whole path: begin it with / or ~.", // TypedPathNotWhole
 };
 
 OwnTextSet FrenchOwnTexts = {
@@ -93,6 +98,11 @@ OwnTextSet FrenchOwnTexts = {
     "Impossible de lire le dossier \"%1\" : %2",                 // FolderUnreadable
     "Il a été remplacé pendant son déplacement.",                // OpChangedMeanwhile
     "Calcul en cours...",                                        // PropCounting
+
+    // A path typed into the folder picker that it cannot open.
+    "Le dossier \"%1\" n'existe pas.",                               // TypedFolderMissing
+    "\"%1\" n'est pas un dossier.",                                  // TypedNotFolder
+    "\"%1\" n'est pas un chemin complet : commencez-le par / ou ~.", // TypedPathNotWhole
 };
 
 } // namespace vxconsts

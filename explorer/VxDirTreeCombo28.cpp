@@ -2,10 +2,13 @@
 
 #include "explorer/NewWindowProc.h"
 #include "explorer/VxDirTreeView.h"
+#include "explorer/VxFileListMessages.h"
 #include "explorer/VxFilelistView28.h"
 #include "explorer/VxHintTiming.h"
 #include "explorer/VxPathUtils.h"
+#include "explorer/VxShellUtils.h"
 #include "explorer/VxSpeedButton.h"
+#include "explorer/VxTypedPath.h"
 #include "platform/ChangeNotifier.h"
 #include "platform/ui/ImageList.h"
 
@@ -15,6 +18,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QStandardPaths>
 
 #include <stdexcept>
 
@@ -65,8 +69,6 @@ TVxDirTreeCombo28::TVxDirTreeCombo28(QWidget* parent, const QString& mountTable)
     }
 
     resize(216, 21);
-    setReadOnly(true);
-    setCursor(Qt::ArrowCursor);
     setContextMenuPolicy(Qt::PreventContextMenu);
     new VxHintTiming(this);
 
@@ -91,7 +93,7 @@ TVxDirTreeCombo28::TVxDirTreeCombo28(QWidget* parent, const QString& mountTable)
     m_tree->setExpandRoot(true);
     if (!m_tree->selectedNode() && m_tree->computerNode()) {
         m_iconIndex = TVxDirTreeView::imageIndexOf(m_tree->computerNode());
-        setText(m_tree->computerNode()->text(0));
+        showText(m_tree->computerNode()->text(0));
         m_tree->setSelectedPath(QStringLiteral("Drives"));
     }
 
@@ -175,9 +177,56 @@ void TVxDirTreeCombo28::showSelectedNode()
     if (!node)
         return;
     m_iconIndex = TVxDirTreeView::imageIndexOf(node);
-    setText(node->text(0));
+    showText(node->text(0));
     UpdateEditRect();
     update();
+}
+
+void TVxDirTreeCombo28::showText(const QString& text)
+{
+    m_shownText = text;
+    // The same folder shown again after a change on disk leaves a path being typed alone.
+    if (!m_refreshingAfterChange || !isModified())
+        setText(text);
+}
+
+TLanguage TVxDirTreeCombo28::messageLanguage() const
+{
+    if (m_fileList && m_fileList->Language() != lnSysDefault)
+        return m_fileList->Language();
+    return m_language;
+}
+
+void TVxDirTreeCombo28::openTypedPath()
+{
+    const QString typed = text();
+    if (typed.isEmpty()) {
+        showText(m_shownText);
+        return;
+    }
+    const typedpath::Result result = typedpath::resolve(
+        typed, QStandardPaths::writableLocation(QStandardPaths::HomeLocation), messageLanguage());
+    if (result.folder.isEmpty()) {
+        vxfilelistmessages::warning(result.refusal);
+        // The typed text stays, to be mended here.
+        activateWindow();
+        setFocus();
+        return;
+    }
+    m_tree->CommitPath(result.folder);
+    setSelectedPath(m_tree->SelectedPath());
+    const QTreeWidgetItem* node = m_tree->selectedNode();
+    if (node && TVxDirTreeView::NodePath(node) != result.folder &&
+        m_tree->SelectedPath() == EnsureTrailingBackslash(result.folder)) {
+        // The tree holds no node of the folder itself (the walk stopped above it).
+        m_iconIndex = ShellSmallIconIndex(result.folder);
+        showText(result.folder.mid(result.folder.lastIndexOf(QLatin1Char('/')) + 1));
+        UpdateEditRect();
+        update();
+    } else {
+        showSelectedNode();
+    }
+    emit PathChange(this, SelectedPath());
 }
 
 void TVxDirTreeCombo28::commitClickedNode()
@@ -209,7 +258,7 @@ void TVxDirTreeCombo28::followFileList()
     }
     if (QTreeWidgetItem* computer = m_tree->computerNode()) {
         m_iconIndex = TVxDirTreeView::imageIndexOf(computer);
-        setText(computer->text(0));
+        showText(computer->text(0));
         UpdateEditRect();
     }
     emit PathChange(this, path);
@@ -263,12 +312,12 @@ void TVxDirTreeCombo28::ShellChangeHandler()
 
 bool TVxDirTreeCombo28::moveSelection(int& key)
 {
-    QTreeWidgetItem* first = m_tree->computerNode();
-    if (!first)
+    QTreeWidgetItem* computer = m_tree->computerNode();
+    if (!computer)
         return false;
     QTreeWidgetItem* selected = m_tree->selectedNode();
     if (!selected) {
-        selected = first;
+        selected = computer;
         m_tree->selectNode(selected);
         selected->setExpanded(true);
     }
@@ -279,11 +328,10 @@ bool TVxDirTreeCombo28::moveSelection(int& key)
     case Qt::Key_Left: {
         if (selected->isExpanded())
             TVxDirTreeView::collapseWithDescendants(selected);
-        QTreeWidgetItem* parent = selected->parent();
-        const int index = parent ? parent->indexOfChild(selected) : -1;
-        QTreeWidgetItem* previousSibling = index > 0 ? parent->child(index - 1) : nullptr;
+        // An entry of the tree's first level stays, and so does a volume: nothing above is its
+        // folder.
         QTreeWidgetItem* above = m_tree->itemAbove(selected);
-        if (previousSibling == first || above == first || selected == first || !above)
+        if (!selected->parent() || above == computer || !above)
             return false;
         m_tree->selectNode(above);
         return true;
@@ -302,7 +350,7 @@ bool TVxDirTreeCombo28::moveSelection(int& key)
     }
     case Qt::Key_Up: {
         QTreeWidgetItem* above = m_tree->itemAbove(selected);
-        if (selected == first || !above)
+        if (selected == m_tree->firstNode() || !above)
             return false;
         m_tree->selectNode(above);
         return true;
@@ -312,12 +360,45 @@ bool TVxDirTreeCombo28::moveSelection(int& key)
     }
 }
 
+bool TVxDirTreeCombo28::searchTree(QKeyEvent* event)
+{
+    if (!m_tree->isDroppedDown())
+        return false;
+    QTreeWidgetItem* target = nullptr;
+    if (event->key() == Qt::Key_Home)
+        target = m_tree->firstNode();
+    else if (event->key() == Qt::Key_End)
+        target = m_tree->lastVisibleNode();
+    if (target) {
+        m_tree->selectNode(target);
+        return true;
+    }
+    const QString typed = event->text();
+    const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (typed.isEmpty() || !typed.at(0).isPrint() || (event->modifiers() & commands))
+        return false;
+    // The view's own search: the next shown name that starts with what was typed, letter case
+    // aside; a pause longer than the keyboard input interval starts the text afresh.
+    m_tree->keyboardSearch(typed);
+    return true;
+}
+
 void TVxDirTreeCombo28::keyPressEvent(QKeyEvent* event)
 {
+    if (searchTree(event)) {
+        event->accept();
+        return;
+    }
+    // Once a path is being typed, the keys that move in the closed tree move in the text.
+    const bool editing = isModified() && !m_tree->isDroppedDown();
     int key = event->key();
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (editing && text() != m_shownText) {
+            openTypedPath();
+            break;
+        }
         m_tree->CommitSelection();
         setSelectedPath(m_tree->SelectedPath());
         emit PathChange(this, SelectedPath());
@@ -331,10 +412,15 @@ void TVxDirTreeCombo28::keyPressEvent(QKeyEvent* event)
         if (m_tree->isDroppedDown()) {
             setFocus();
             m_tree->hideDropDown();
+        } else if (editing) {
+            showText(m_shownText);
         }
         break;
     case Qt::Key_Left:
     case Qt::Key_Right:
+        if (editing)
+            break;
+        [[fallthrough]];
     case Qt::Key_Up:
     case Qt::Key_Down:
         if (!moveSelection(key)) {
@@ -379,6 +465,11 @@ void TVxDirTreeCombo28::focusOutEvent(QFocusEvent* event)
 {
     if (m_tree->isDroppedDown())
         m_tree->hideDropDown();
+    // An edit left for another control is dropped, so the line names the folder shown again; a
+    // message box or another window coming up meanwhile keeps it.
+    const Qt::FocusReason reason = event->reason();
+    if (isModified() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        showText(m_shownText);
     QLineEdit::focusOutEvent(event);
 }
 

@@ -16,11 +16,14 @@ namespace platform {
 class ChangeNotifier;
 }
 
-// The folder picker: a read-only line that shows the icon and name of the chosen volume or
-// folder, with a button that drops the directory tree down beneath it. The keyboard focus
-// stays here while the tree is open, and this key handler moves the tree's selection; Enter
-// or a click in the tree commits it. Committing stores SelectedPath, points the linked file
-// list view at it and raises PathChange. Folder and volume changes on disk rebuild the tree.
+// The folder picker: a line that shows the icon and name of the chosen volume or folder, with a
+// button that drops the directory tree down beneath it. The keyboard focus stays here while the
+// tree is open, and this key handler moves the tree's selection (arrows, Home, End, and typed
+// letters to the next folder whose name starts with them); Enter or a click in the tree commits
+// it. Committing stores SelectedPath, points the linked file list view at it and raises
+// PathChange. With the tree closed, a folder path typed or pasted into the line and Enter is
+// committed the same way; one that is not a readable folder is refused with a message box and
+// changes nothing. Folder and volume changes on disk rebuild the tree.
 class TVxDirTreeCombo28 : public QLineEdit
 {
     Q_OBJECT
@@ -93,6 +96,13 @@ protected:
 
 private:
     void ShellChangeHandler();
+    void showText(const QString& text);
+    void openTypedPath();
+    // The language the list this picker feeds speaks, which the program sets; the picker's own
+    // Language stays as the window's layout gives it.
+    TLanguage messageLanguage() const;
+    // Type-ahead, Home and End in the open tree; false for any other key.
+    bool searchTree(QKeyEvent* event);
     void UpdateEditRect();
     void commitClickedNode();
     void showSelectedNode();
@@ -105,6 +115,8 @@ private:
     platform::ChangeNotifier* m_notifier;
     QPointer<TVxFilelistView28> m_fileList;
     QString m_about;
+    // The text the picker last showed itself, which an edit left unfinished gives way to.
+    QString m_shownText;
     QPixmap m_glyph;
     TLanguage m_language = lnSysDefault;
     int m_treeHeight = 240;

@@ -72,6 +72,11 @@ int volumeIndexOf(const QStringList& mountPoints, const QString& path)
     return exact >= 0 ? exact : longestFolderOf(mountPoints, path, Qt::CaseInsensitive);
 }
 
+int placeIndexOf(const QStringList& places, const QString& path)
+{
+    return longestFolderOf(places, path, Qt::CaseSensitive);
+}
+
 int segmentIndexOf(const QStringList& names, const QString& segment)
 {
     const int exact = names.indexOf(segment);

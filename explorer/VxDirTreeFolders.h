@@ -38,6 +38,10 @@ QStringList pathSegments(const QString& path);
 // matches that way is it ignored. -1 when none matches.
 int volumeIndexOf(const QStringList& mountPoints, const QString& path);
 
+// The index in `places` of the deepest folder that is the path or one of its parent folders,
+// letter case counting (a place is one folder, never two spellings of it); -1 when none is.
+int placeIndexOf(const QStringList& places, const QString& path);
+
 // The index of the name in `names` that equals `segment`, with the same preference for an
 // exact match over one that ignores case; -1 when none matches.
 int segmentIndexOf(const QStringList& names, const QString& segment);

@@ -10,7 +10,10 @@
 #include "platform/ui/WaitCursor.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMouseEvent>
+#include <QStandardPaths>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -72,6 +75,7 @@ TVxDirTreeView::TVxDirTreeView(QWidget* combo) : QTreeWidget(combo)
         colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
     setPalette(colours);
     connect(this, &QTreeWidget::itemExpanded, this, &TVxDirTreeView::TreeExpanding);
+    connect(this, &QTreeWidget::itemExpanded, this, &TVxDirTreeView::scrollToChildren);
     setEnabled(false);
     hide();
 }
@@ -118,10 +122,49 @@ QTreeWidgetItem* TVxDirTreeView::addNode(QTreeWidgetItem* parent, const QString&
     return node;
 }
 
+QTreeWidgetItem* TVxDirTreeView::computerNode() const
+{
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        if (nodeKind(topLevelItem(i)) == ComputerNode)
+            return topLevelItem(i);
+    }
+    return nullptr;
+}
+
+QTreeWidgetItem* TVxDirTreeView::lastVisibleNode() const
+{
+    QTreeWidgetItem* node = topLevelItem(topLevelItemCount() - 1);
+    while (node && node->isExpanded() && node->childCount() > 0)
+        node = node->child(node->childCount() - 1);
+    return node;
+}
+
+void TVxDirTreeView::addPlace(const QString& path, int imageIndex)
+{
+    QTreeWidgetItem* place =
+        addNode(nullptr, path.mid(path.lastIndexOf(QLatin1Char('/')) + 1), path,
+                platform::encodePath(path), PlaceNode, imageIndex, imageIndex);
+    place->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+}
+
 void TVxDirTreeView::BuildRoot()
 {
     UpdateBracket bracket(this);
     clear();
+    // The root volume is already a node of its own: a home at "/" gets no entry.
+    const auto isPlace = [](const QString& path) {
+        return path.size() > 1 && QDir::isAbsolutePath(path) && QFileInfo(path).isDir();
+    };
+    const QString home =
+        QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
+    const bool hasHome = isPlace(home);
+    if (hasHome)
+        addPlace(home, ShellSmallIconIndex(home));
+    const QString music =
+        QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
+    if (isPlace(music) &&
+        !(hasHome && platform::sameEntry(platform::encodePath(home), platform::encodePath(music))))
+        addPlace(music, platform::ImageList::instance().musicFolderIconIndex());
     const int computerIcon = platform::ImageList::instance().computerIconIndex();
     QTreeWidgetItem* computer = addNode(nullptr, platform::computerName(), DrivesPath, QByteArray(),
                                         ComputerNode, computerIcon, computerIcon);
@@ -193,6 +236,16 @@ void TVxDirTreeView::selectNode(QTreeWidgetItem* node)
     scrollToItem(node);
 }
 
+void TVxDirTreeView::scrollToChildren(QTreeWidgetItem* node)
+{
+    if (!node || !node->isExpanded() || node->childCount() == 0)
+        return;
+    const int row = std::max(1, rowHeight(indexFromItem(node)));
+    const int fit = std::max(1, viewport()->height() / row - 1);
+    scrollToItem(node->child(std::min(node->childCount(), fit) - 1));
+    scrollToItem(node);
+}
+
 QTreeWidgetItem* TVxDirTreeView::driveNodeOf(const QString& path) const
 {
     QTreeWidgetItem* computer = computerNode();
@@ -205,27 +258,46 @@ QTreeWidgetItem* TVxDirTreeView::driveNodeOf(const QString& path) const
     return index < 0 ? nullptr : computer->child(index);
 }
 
+QTreeWidgetItem* TVxDirTreeView::placeNodeOf(const QString& path) const
+{
+    QList<QTreeWidgetItem*> nodes;
+    QStringList places;
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        if (nodeKind(topLevelItem(i)) != PlaceNode)
+            continue;
+        nodes.append(topLevelItem(i));
+        places.append(topLevelItem(i)->data(0, PathRole).toString());
+    }
+    const int index = dirtree::placeIndexOf(places, path);
+    return index < 0 ? nullptr : nodes.at(index);
+}
+
 void TVxDirTreeView::SelectPath(const QString& path)
 {
     UpdateBracket bracket(this);
     QTreeWidgetItem* computer = computerNode();
     if (!computer)
         return;
-    if (computer->isExpanded())
-        collapseWithDescendants(computer);
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        if (topLevelItem(i)->isExpanded())
+            collapseWithDescendants(topLevelItem(i));
+    }
     if (path == DrivesPath) {
         selectNode(computer);
         return;
     }
     const QString folders = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
-    QTreeWidgetItem* node = driveNodeOf(folders);
-    if (!node)
-        return;
-    computer->setExpanded(true);
+    QTreeWidgetItem* node = placeNodeOf(folders);
+    if (!node) {
+        node = driveNodeOf(folders);
+        if (!node)
+            return;
+        computer->setExpanded(true);
+    }
     selectNode(node);
     node->setExpanded(true);
-    const QString mountPoint = node->data(0, PathRole).toString();
-    for (const QString& segment : dirtree::pathSegments(folders.mid(mountPoint.size()))) {
+    const QString top = node->data(0, PathRole).toString();
+    for (const QString& segment : dirtree::pathSegments(folders.mid(top.size()))) {
         QStringList names;
         for (int i = 0; i < node->childCount(); ++i)
             names.append(node->child(i)->text(0));
@@ -266,6 +338,17 @@ void TVxDirTreeView::CommitSelection()
     m_lastCommitted = m_selectedPath;
 }
 
+void TVxDirTreeView::CommitPath(const QString& path)
+{
+    SelectPath(EnsureTrailingBackslash(path));
+    if (selectedNode() && NodePath(selectedNode()) == path) {
+        CommitSelection();
+        return;
+    }
+    m_selectedPath = EnsureTrailingBackslash(path);
+    m_lastCommitted = m_selectedPath;
+}
+
 void TVxDirTreeView::setExpandRoot(bool value)
 {
     m_expandRoot = value;
@@ -279,6 +362,11 @@ void TVxDirTreeView::DropDown(const QRect& geometry)
     setEnabled(true);
     show();
     raise();
+    // The selection was scrolled to while the tree was hidden, in a viewport of another size.
+    if (QTreeWidgetItem* node = selectedNode()) {
+        scrollToItem(node);
+        scrollToChildren(node);
+    }
     m_mouseInside = false;
     captureMouse();
 }

@@ -16,8 +16,10 @@
 #include "explorer/VxFileListOperations.h"
 #include "explorer/VxFilelistView28.h"
 #include "explorer/VxFilelistView28PopUp.h"
+#include "platform/DirEnum.h"
 #include "platform/SyncedFolder.h"
 #include "tests/support/Mp3Files.h"
+#include "tests/support/OwnHome.h"
 #include "tests/support/TestDir.h"
 
 #include <QAbstractButton>
@@ -146,6 +148,66 @@ private slots:
         painter.end();
         QVERIFY(picture.save(m_folder + QStringLiteral("/folder-picker-open.png")));
         combo->ToggleDropDown();
+    }
+
+    // The folder picker open over the main window with the Home and Music entries, "co" typed to
+    // reach a folder, then a typed path that names no folder refused, in both languages.
+    void folderPickerPlaces()
+    {
+        for (const bool french : {false, true}) {
+            TestDir dir;
+            for (const char* name :
+                 {"sam/Documents", "sam/Downloads", "sam/Pictures", "sam/Music/Air – Moon Safari",
+                  "sam/Music/Bach – Cello Suites", "sam/Music/Ça plane pour moi",
+                  "sam/Music/Chopin – Nocturnes", "sam/Music/Coltrane – Blue Train/CD2",
+                  "sam/Music/Électro Swing"})
+                QVERIFY(dir.createDir(QString::fromUtf8(name)));
+            QVERIFY(dir.createFile(QStringLiteral("sam/Music/Chopin – Nocturnes/01 Nocturne.mp3"),
+                                   QByteArray(2100000, 'x')));
+            OwnHome home(dir.filePath(QStringLiteral("sam")));
+            TOKBottomDlg1 progress;
+            TForm1 form(SettingsFile(dir.filePath(QStringLiteral("exe/ORVENFR.cfg")),
+                                     dir.filePath(QStringLiteral("config/ORVEN/ORVENFR.cfg"))));
+            form.setProgressDialog(&progress);
+            french ? form.French1Click() : form.English1Click();
+            form.resize(1000, 560);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            form.openStartFolder(
+                platform::encodePath(dir.filePath(QStringLiteral("sam/Music/Chopin – Nocturnes"))));
+            TVxDirTreeCombo28* combo = form.VxDirTreeCombo281();
+            combo->setFocus();
+            combo->ToggleDropDown();
+            QWidget* tree = combo->Tree();
+            QTRY_VERIFY(tree->isVisible());
+            QTest::keyClicks(combo, QStringLiteral("co"));
+            const QString language = french ? QStringLiteral("fr") : QStringLiteral("en");
+            QPixmap picture = form.grab();
+            QPainter painter(&picture);
+            painter.drawPixmap(tree->mapToGlobal(QPoint(0, 0)) - form.mapToGlobal(QPoint(0, 0)),
+                               tree->grab());
+            painter.end();
+            QVERIFY(picture.save(m_folder +
+                                 QStringLiteral("/folder-picker-places-%1.png").arg(language)));
+            QTest::keyClick(combo, Qt::Key_Escape);
+
+            bool saved = false;
+            QTimer watch;
+            connect(&watch, &QTimer::timeout, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box || !box->isVisible())
+                    return;
+                watch.stop();
+                saved = composed(form, box).save(
+                    m_folder + QStringLiteral("/folder-picker-refused-%1.png").arg(language));
+                box->button(QMessageBox::Ok)->click();
+            });
+            watch.start(20);
+            combo->selectAll();
+            QTest::keyClicks(combo, QStringLiteral("~/Music/Chopin - Nocturnes"));
+            QTest::keyClick(combo, Qt::Key_Return);
+            QTRY_VERIFY(saved);
+        }
     }
 
     // The main window with View > Folder files shown and the pane's menu open, in both languages,

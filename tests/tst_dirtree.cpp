@@ -2,6 +2,7 @@
 #include "explorer/VxDirTreeView.h"
 #include "explorer/VxFileListTexts.h"
 #include "platform/Volumes.h"
+#include "tests/support/OwnHome.h"
 #include "tests/support/TestDir.h"
 
 #include <QDir>
@@ -61,6 +62,17 @@ QStringList childTexts(const QTreeWidgetItem* node)
     for (int i = 0; node && i < node->childCount(); ++i)
         texts.append(node->child(i)->text(0));
     return texts;
+}
+
+// The first-level nodes above the computer node: their paths.
+QStringList placePaths(const TVxDirTreeView& tree)
+{
+    QStringList paths;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+        if (TVxDirTreeView::nodeKind(tree.topLevelItem(i)) == TVxDirTreeView::PlaceNode)
+            paths.append(TVxDirTreeView::NodePath(tree.topLevelItem(i)));
+    }
+    return paths;
 }
 
 // A tree dropped down beside a line edit that stands in for its combo, showing the test
@@ -123,8 +135,11 @@ private slots:
             if (before == mountPoints(volumes))
                 break;
         }
-        QCOMPARE(tree.topLevelItemCount(), 1);
+        // The Home entry comes first (the test's home has no Music folder), the computer last.
+        QCOMPARE(tree.topLevelItemCount(), 2);
+        QCOMPARE(TVxDirTreeView::nodeKind(tree.topLevelItem(0)), TVxDirTreeView::PlaceNode);
         const QTreeWidgetItem* computer = tree.computerNode();
+        QCOMPARE(computer, tree.topLevelItem(1));
         QCOMPARE(computer->text(0), platform::computerName());
         QCOMPARE(TVxDirTreeView::NodePath(computer), u"Drives"_s);
         QCOMPARE(computer->childCount(), int(volumes.size()));
@@ -321,6 +336,98 @@ private slots:
         // Nothing stays open from the path selected before.
         if (!path(requested).contains(u"ocs"_s))
             QVERIFY(!nodeOf(tree, path(u"Docs"_s))->isExpanded());
+    }
+
+    // "home" is the test's home; "$HOME" in the setting is written as is, for the desktop's
+    // own reading; "<dir>" stands for the test folder.
+    void placesAboveTheVolumes_data()
+    {
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<QString>("musicSetting");
+        QTest::addColumn<QStringList>("places");
+        QTest::newRow("home and its Music folder")
+            << QStringList{u"home/Music"_s} << QString() << QStringList{u"home"_s, u"home/Music"_s};
+        QTest::newRow("no Music folder")
+            << QStringList{u"home/Documents"_s} << QString() << QStringList{u"home"_s};
+        QTest::newRow("Music named elsewhere")
+            << QStringList{u"home"_s, u"Tunes"_s} << u"<dir>/Tunes"_s
+            << QStringList{u"home"_s, u"Tunes"_s};
+        QTest::newRow("Music named inside home")
+            << QStringList{u"home/Musique"_s, u"home/Music"_s} << u"$HOME/Musique"_s
+            << QStringList{u"home"_s, u"home/Musique"_s};
+        QTest::newRow("Music is the home folder")
+            << QStringList{u"home/Music"_s} << u"$HOME/"_s << QStringList{u"home"_s};
+        QTest::newRow("Music named but missing")
+            << QStringList{u"home"_s} << u"$HOME/Gone"_s << QStringList{u"home"_s};
+        QTest::newRow("Music a link to home")
+            << QStringList{u"home"_s, u"home/Music->."_s} << QString() << QStringList{u"home"_s};
+        QTest::newRow("home missing") << QStringList{u"Data"_s} << QString() << QStringList();
+    }
+
+    void placesAboveTheVolumes()
+    {
+        QFETCH(QStringList, folders);
+        QFETCH(QString, musicSetting);
+        QFETCH(QStringList, places);
+        TestDir dir;
+        for (const QString& folder : folders) {
+            const qsizetype arrow = folder.indexOf(u"->"_s);
+            if (arrow < 0)
+                QVERIFY(dir.createDir(folder));
+            else
+                QVERIFY(QFile::link(folder.mid(arrow + 2), dir.filePath(folder.left(arrow))));
+        }
+        const QString setting = musicSetting.isNull()
+                                    ? musicSetting
+                                    : QString(musicSetting).replace(u"<dir>"_s, dir.path());
+        OwnHome own(dir.filePath(u"home"_s), setting);
+        QVERIFY(own.isReady());
+        TVxDirTreeView tree(nullptr);
+        tree.BuildRoot();
+        QStringList expected;
+        for (const QString& place : places)
+            expected.append(dir.filePath(place));
+        QCOMPARE(placePaths(tree), expected);
+        for (int i = 0; i < places.size(); ++i) {
+            QCOMPARE(tree.topLevelItem(i)->text(0), places.at(i).section(u'/', -1));
+            QCOMPARE(tree.topLevelItem(i)->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+        }
+        QCOMPARE(tree.topLevelItemCount(), places.size() + 1);
+        QCOMPARE(tree.computerNode(), tree.topLevelItem(places.size()));
+    }
+
+    // A folder inside Home or Music is found under that entry, the deeper one first; any other
+    // folder under its volume.
+    void selectPathFromAPlace_data()
+    {
+        QTest::addColumn<QString>("requested");
+        QTest::addColumn<QString>("place");
+        QTest::newRow("inside Music") << u"home/Music/Album/CD2/"_s << u"home/Music"_s;
+        QTest::newRow("Music itself") << u"home/Music/"_s << u"home/Music"_s;
+        QTest::newRow("inside home") << u"home/Documents/"_s << u"home"_s;
+        QTest::newRow("a name that only starts like Music") << u"home/Musical/"_s << u"home"_s;
+        QTest::newRow("outside home") << u"Data/b/"_s << u"Drives"_s;
+    }
+
+    void selectPathFromAPlace()
+    {
+        QFETCH(QString, requested);
+        QFETCH(QString, place);
+        TestDir dir;
+        for (const QString& folder :
+             {u"home/Music/Album/CD2"_s, u"home/Documents"_s, u"home/Musical"_s, u"Data/b"_s})
+            QVERIFY(dir.createDir(folder));
+        OwnHome own(dir.filePath(u"home"_s));
+        TVxDirTreeView tree(nullptr);
+        tree.BuildRoot();
+        tree.SelectPath(dir.filePath(requested));
+        const QTreeWidgetItem* node = tree.selectedNode();
+        QVERIFY(node);
+        QCOMPARE(TVxDirTreeView::NodePath(node), dir.filePath(requested.chopped(1)));
+        while (node->parent())
+            node = node->parent();
+        QCOMPARE(TVxDirTreeView::NodePath(node),
+                 place == u"Drives"_s ? place : dir.filePath(place));
     }
 
     void commitSelection_data()

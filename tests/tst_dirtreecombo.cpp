@@ -87,11 +87,14 @@ class TestDirTreeCombo : public QObject
 
 private:
     std::unique_ptr<TestDir> m_dir;
-    // "Drives" and "/" stay as they are; other paths lie in the test folder, "" is the folder.
+    // "Drives" and "/" stay as they are, "~" is the home folder; other paths lie in the test
+    // folder, "" is the folder.
     QString path(const QString& relative) const
     {
         if (relative == u"Drives"_s || relative == u"/"_s)
             return relative;
+        if (relative == u"~"_s)
+            return QDir::homePath();
         return relative.isEmpty() ? m_dir->path() : m_dir->path() + u'/' + relative;
     }
 
@@ -111,7 +114,8 @@ private slots:
         QCOMPARE(combo->text(), platform::computerName());
         QCOMPARE(combo->SelectedPath(), u"Drives"_s);
         QCOMPARE(combo->iconIndex(), platform::ImageList::instance().computerIconIndex());
-        QVERIFY(combo->isReadOnly());
+        // A path can be typed into it.
+        QVERIFY(!combo->isReadOnly());
         QCOMPARE(combo->TreeHeight(), 240);
         QVERIFY(combo->Tree()->computerNode()->isExpanded());
         QVERIFY(!combo->Tree()->isVisible());
@@ -183,8 +187,13 @@ private slots:
         QTest::newRow("left on the computer node collapses it")
             << u"/"_s << true << QList<int>{left, up, left} << u"Drives"_s << false
             << QList<int>{up};
-        QTest::newRow("up on the computer node stops")
-            << u"/"_s << true << QList<int>{up, up} << u"Drives"_s << true << QList<int>{up};
+        QTest::newRow("up on the computer node goes to the Home entry")
+            << u"/"_s << true << QList<int>{up, up} << u"~"_s << false << QList<int>{up, up};
+        QTest::newRow("up on the first node stops")
+            << u"/"_s << true << QList<int>{up, up, up} << u"~"_s << false << QList<int>{up, up};
+        QTest::newRow("left on the Home entry collapses it and stays")
+            << u"/"_s << true << QList<int>{up, up, right, left} << u"~"_s << false
+            << QList<int>{up, up, right};
         QTest::newRow("down on the last visible node stops")
             << u"/"_s << true << QList<int>{left, up, left, down} << u"Drives"_s << false
             << QList<int>{up};

@@ -1,6 +1,7 @@
 #include "app/Main.h"
 #include "app/TrackListModel.h"
 #include "core/SettingsFile.h"
+#include "explorer/VxConsts.h"
 #include "explorer/VxDirTreeCombo28.h"
 #include "explorer/VxFilelistView28.h"
 #include "tests/support/TestDir.h"
@@ -221,8 +222,17 @@ void TestHiddenFileList::tabReachesTheVisibleControlsOnly()
         QVERIFY2(!QDir(trashPath()).exists() ||
                      QDir(trashPath()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot),
                  qPrintable(where + u": the trash is not empty"_s));
-        QVERIFY2(windows.seen.isEmpty(),
+        // The picker takes the letters for a path, which it refuses: its own message only.
+        QStringList refusals;
+        if (stop == u"VxDirTreeCombo281"_s) {
+            for (const QString& typed : {u"Renamed"_s, u"Rename"_s})
+                refusals << u"QMessageBox:"_s + VxText(form.VxFilelistView281()->Language(),
+                                                       VxKey::TypedPathNotWhole)
+                                                    .arg(typed);
+        }
+        QVERIFY2(windows.seen == refusals,
                  qPrintable(where + u": opened "_s + windows.seen.join(u"; ")));
+        windows.seen.clear();
         QCOMPARE(QDir::cleanPath(form.VxDirTreeCombo281()->SelectedPath()), picked);
         QCOMPARE(form.VxFilelistView281()->Directory(), folder);
         QCOMPARE(trackNames(form), listed);

@@ -109,6 +109,13 @@ int ImageList::computerIconIndex()
     });
 }
 
+int ImageList::musicFolderIconIndex()
+{
+    return indexForKey(QStringLiteral("folder-music"), [] {
+        return themed("folder-music", providerIcon(QAbstractFileIconProvider::Folder));
+    });
+}
+
 bool ImageList::mountPointType(const QString& path, DriveType& type)
 {
     if (!m_mountsAge.isValid() || m_mountsAge.elapsed() > mountTableMaxAgeMs) {

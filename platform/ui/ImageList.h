@@ -27,6 +27,8 @@ public:
     int iconIndexFor(const QString& path, bool isDir, bool open = false);
     int driveIconIndex(DriveType type);
     int computerIconIndex();
+    // The icon of the user's music folder where it is shown as a place of its own.
+    int musicFolderIconIndex();
 
     // Appends an image of the program's own and returns its index.
     int append(const QIcon& icon);
