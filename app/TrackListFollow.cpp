@@ -5,7 +5,6 @@
 #include "explorer/VxFileListSort.h"
 
 #include <QItemSelectionModel>
-#include <QSet>
 #include <QTreeView>
 
 void TrackListCommands::followChange(const FolderListing::Change& change,
@@ -22,14 +21,16 @@ void TrackListCommands::followChange(const FolderListing::Change& change,
         m_model->mergeRows(trackpipeline::tracks(trackpipeline::sortListing(
             FolderListing::tracksOf(listing.rows()), vxcolumn::Name, false)));
     } else {
-        QSet<QByteArray> leaving(change.gone.cbegin(), change.gone.cend());
+        ChangedNames leaving;
+        for (const QByteArray& name : change.gone)
+            leaving.append(name);
         QVector<ListingRow> present;
         for (const ListingRow& row : change.present) {
             // A name that now holds a folder, say, is no track any more.
             if (FolderListing::isTrack(row))
                 present.append(row);
             else
-                leaving.insert(row.nameBytes);
+                leaving.append(row.nameBytes);
         }
         m_model->followChange(leaving, trackpipeline::tracks(trackpipeline::sortListing(
                                            present, vxcolumn::Name, false)));

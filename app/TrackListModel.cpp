@@ -225,12 +225,11 @@ void TrackListModel::mergeRows(const QVector<TrackRow>& fresh)
     endInsertRows();
 }
 
-void TrackListModel::followChange(const QSet<QByteArray>& leaving, const QVector<TrackRow>& present)
+void TrackListModel::followChange(const ChangedNames& leaving, const QVector<TrackRow>& present)
 {
-    QHash<QByteArray, qsizetype> presentIndex;
-    presentIndex.reserve(present.size());
-    for (qsizetype i = 0; i < present.size(); ++i)
-        presentIndex.insert(present.at(i).nameBytes, i);
+    ChangedNames presentNames;
+    for (const TrackRow& row : present)
+        presentNames.append(row.nameBytes);
     std::vector<bool> placed(size_t(present.size()), false);
 
     // As mergeRows: removed from the bottom up, one block of neighbouring rows at a time.
@@ -238,10 +237,10 @@ void TrackListModel::followChange(const QSet<QByteArray>& leaving, const QVector
     while (end > 0) {
         qsizetype first = end - 1;
         if (!leaving.contains(m_rows.at(first).nameBytes)) {
-            const auto found = presentIndex.constFind(m_rows.at(first).nameBytes);
-            if (found != presentIndex.constEnd()) {
-                placed[size_t(found.value())] = true;
-                m_rows[first] = present.at(found.value());
+            const qsizetype found = presentNames.indexOf(m_rows.at(first).nameBytes);
+            if (found >= 0) {
+                placed[size_t(found)] = true;
+                m_rows[first] = present.at(found);
                 if (m_columnCount > 0)
                     emit dataChanged(index(int(first), 0), index(int(first), m_columnCount - 1));
             }

@@ -2,10 +2,10 @@
 
 #include "core/TrackRow.h"
 #include "core/TrackRules.h"
+#include "explorer/ChangedNames.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>
-#include <QSet>
 #include <QStringList>
 #include <QVector>
 
@@ -72,7 +72,7 @@ public:
     // named in `leaving` leave, rows whose file is in `present` take its new values where they
     // are, and the files of `present` not yet listed join at the end in `present`'s order.
     // Selections follow their rows.
-    void followChange(const QSet<QByteArray>& leaving, const QVector<TrackRow>& present);
+    void followChange(const ChangedNames& leaving, const QVector<TrackRow>& present);
     // Gives every row its new name, numbered from `start` by `increment` from the top; the
     // Preview column shows the new names once setPreviewProblems() has run.
     void numberRows(qint64 start, qint64 increment, trackrules::OldNumber oldNumber);

@@ -1,4 +1,5 @@
 // How the file list takes the listed folder's entries from another reader.
+#include "explorer/ChangedNames.h"
 #include "explorer/VxFileListRules.h"
 #include "explorer/VxFileListSort.h"
 #include "explorer/VxFilelistView28.h"
@@ -6,7 +7,6 @@
 #include "platform/DirEnum.h"
 
 #include <QItemSelectionModel>
-#include <QSet>
 
 #include <algorithm>
 
@@ -51,9 +51,11 @@ void TVxFilelistView28::followEntries(const QVector<QByteArray>& gone,
 {
     if (isDrivesLayout() || vxfilelist::isDrivesText(m_directory))
         return;
-    QSet<QByteArray> changed(gone.cbegin(), gone.cend());
+    ChangedNames changed;
+    for (const QByteArray& name : gone)
+        changed.append(name);
     for (const ListingRow& entry : present)
-        changed.insert(entry.nameBytes);
+        changed.append(entry.nameBytes);
     if (changed.isEmpty())
         return;
 
@@ -90,16 +92,23 @@ void TVxFilelistView28::followEntries(const QVector<QByteArray>& gone,
         }
     }
 
-    // Every name the folder holds now, as a read would have found them.
-    std::vector<QByteArray> names;
-    names.reserve(m_folderNames.size() + size_t(present.size()));
-    for (QByteArray& name : m_folderNames) {
-        if (!changed.contains(name))
-            names.push_back(std::move(name));
+    // Every name the folder holds now, as a read would have found them, in no particular order.
+    if (changed.size() <= ChangedNames::ComparedOneByOne) {
+        for (qsizetype i = 0; i < changed.size(); ++i) {
+            const auto found = std::find(m_folderNames.begin(), m_folderNames.end(), changed.at(i));
+            if (found == m_folderNames.end())
+                continue;
+            std::swap(*found, m_folderNames.back());
+            m_folderNames.pop_back();
+        }
+    } else {
+        m_folderNames.erase(
+            std::remove_if(m_folderNames.begin(), m_folderNames.end(),
+                           [&changed](const QByteArray& name) { return changed.contains(name); }),
+            m_folderNames.end());
     }
     for (const ListingRow& entry : present)
-        names.push_back(entry.nameBytes);
-    m_folderNames = std::move(names);
+        m_folderNames.push_back(entry.nameBytes);
 }
 
 void TVxFilelistView28::takeEntries(const QVector<ListingRow>& entries)
