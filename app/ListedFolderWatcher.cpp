@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 ListedFolderWatcher::ListedFolderWatcher(QObject* parent) : QObject(parent)
 {
     m_settle.setSingleShot(true);
@@ -11,12 +13,27 @@ ListedFolderWatcher::ListedFolderWatcher(QObject* parent) : QObject(parent)
     connect(&m_settle, &QTimer::timeout, this, &ListedFolderWatcher::report);
     connect(&m_watch, &platform::FolderChangeWatch::changed, this,
             &ListedFolderWatcher::noticeChange);
+    m_poll.setInterval(PollMs);
+    connect(&m_poll, &QTimer::timeout, this, [this] {
+        m_polled = true;
+        noticeChange();
+    });
+}
+
+void ListedFolderWatcher::startWatch()
+{
+    if (m_watch.watch(platform::encodePath(m_folder)) == 0)
+        m_poll.stop();
+    else if (!m_poll.isActive())
+        m_poll.start();
 }
 
 void ListedFolderWatcher::setFolder(const QString& path)
 {
     m_folder = path;
     m_settle.stop();
+    m_poll.stop();
+    m_polled = false;
     m_change = FolderListing::Change();
     if (m_folder.isEmpty()) {
         m_watch.stop();
@@ -24,9 +41,8 @@ void ListedFolderWatcher::setFolder(const QString& path)
         return;
     }
     // Watched before it is read, so a change made during the read still arrives.
-    const QByteArray folder = platform::encodePath(m_folder);
-    m_watch.watch(folder);
-    m_listing.read(folder);
+    startWatch();
+    m_listing.read(platform::encodePath(m_folder));
 }
 
 void ListedFolderWatcher::hold()
@@ -37,7 +53,7 @@ void ListedFolderWatcher::hold()
 void ListedFolderWatcher::release()
 {
     Q_ASSERT(m_holds > 0);
-    if (--m_holds == 0 && m_watch.hasChanges())
+    if (--m_holds == 0 && hasPendingChange())
         m_settle.start();
 }
 
@@ -50,7 +66,7 @@ void ListedFolderWatcher::noticeChange()
 
 void ListedFolderWatcher::report()
 {
-    if (m_holds > 0 || !m_watch.hasChanges())
+    if (m_holds > 0 || !hasPendingChange())
         return;
     // A question the window did not put itself (a recovery at start-up) ends without telling
     // us; look again shortly.
@@ -59,10 +75,11 @@ void ListedFolderWatcher::report()
         return;
     }
     const platform::FolderChangeWatch::Changes seen = m_watch.take();
+    const bool polled = std::exchange(m_polled, false);
     // A folder that was removed and made again is a new folder for the system's watch.
-    if (seen.folderGone && QFileInfo(m_folder).isDir())
-        m_watch.watch(platform::encodePath(m_folder));
-    m_change = seen.reread ? m_listing.reread() : m_listing.apply(seen.names);
+    if ((seen.folderGone || polled) && QFileInfo(m_folder).isDir())
+        startWatch();
+    m_change = seen.reread || polled ? m_listing.reread() : m_listing.apply(seen.names);
     if (!m_change.isEmpty())
         emit changed();
 }

@@ -22,6 +22,9 @@ class ListedFolderWatcher : public QObject
 
 public:
     static constexpr int SettleMs = 20;
+    // When the system refuses to watch the folder (its watches are used up), it is read whole
+    // this often instead, and the watch is asked for again.
+    static constexpr int PollMs = 2000;
 
     explicit ListedFolderWatcher(QObject* parent = nullptr);
 
@@ -30,7 +33,7 @@ public:
     void setFolder(const QString& path);
     QString folder() const { return m_folder; }
     // True while a change has been seen and not yet reported.
-    bool hasPendingChange() const { return m_watch.hasChanges(); }
+    bool hasPendingChange() const { return m_polled || m_watch.hasChanges(); }
 
     // The listed folder's entries as of the last report.
     const FolderListing& listing() const { return m_listing; }
@@ -48,11 +51,15 @@ signals:
 private:
     void noticeChange();
     void report();
+    void startWatch();
 
     platform::FolderChangeWatch m_watch;
     FolderListing m_listing;
     FolderListing::Change m_change;
     QTimer m_settle;
+    QTimer m_poll;
+    // Set when a poll stands for the changes the watch would have seen.
+    bool m_polled = false;
     QString m_folder;
     std::function<bool()> m_isBusy;
     int m_holds = 0;

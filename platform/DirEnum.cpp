@@ -172,13 +172,11 @@ int readEntry(int folderFd, const QByteArray& name, DirEntry* out)
     // The caller's identity does not change while the program runs.
     static const Caller caller;
     struct stat st;
-    if (::fstatat(folderFd, name.constData(), &st, 0) != 0) {
-        const int followError = errno;
-        // A dangling link is listed as itself, as the enumeration lists it.
-        if (followError != ENOENT ||
-            ::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return followError == ENOENT ? errno : followError;
-    }
+    // A link is listed as what it points to; a dangling link (or a loop) as itself, as the
+    // enumeration lists it.
+    if (::fstatat(folderFd, name.constData(), &st, 0) != 0 &&
+        ::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
     *out = entryOf(name, st, caller);
     return 0;
 }

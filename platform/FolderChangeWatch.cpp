@@ -73,6 +73,13 @@ void FolderChangeWatch::noteName(const QByteArray& name)
 {
     if (m_changes.reread || m_seen.contains(name))
         return;
+    // So many names are better read whole than kept one by one.
+    if (m_changes.names.size() >= MaxNames) {
+        m_changes.reread = true;
+        m_changes.names.clear();
+        m_seen.clear();
+        return;
+    }
     m_seen.insert(name);
     m_changes.names.push_back(name);
 }

@@ -32,6 +32,9 @@ public:
         bool isEmpty() const { return names.empty() && !reread && !folderGone; }
     };
 
+    // Beyond this many names a batch asks for a whole read instead of keeping them.
+    static constexpr size_t MaxNames = 65536;
+
     explicit FolderChangeWatch(QObject* parent = nullptr);
     ~FolderChangeWatch() override;
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
@@ -274,6 +275,64 @@ private slots:
             FolderListing fresh;
             QVERIFY(fresh.read(music));
             QCOMPARE(rowValues(listing.rows()), rowValues(fresh.rows()));
+        }
+    }
+
+    // Entries a player could not read, links and replaced files: applying their names gives
+    // the rows a whole read of the folder gives, and never blocks.
+    void oddEntriesAsAWholeReadListsThem_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("fifo") << QStringLiteral("fifo");
+        QTest::newRow("link-to-a-track") << QStringLiteral("link");
+        QTest::newRow("link-to-nowhere") << QStringLiteral("dangling");
+        QTest::newRow("link-loop") << QStringLiteral("loop");
+        QTest::newRow("link-to-a-folder") << QStringLiteral("folder-link");
+        QTest::newRow("replaced-by-a-file-of-the-same-size") << QStringLiteral("replaced");
+        QTest::newRow("file-replaced-by-a-folder") << QStringLiteral("became-folder");
+    }
+    void oddEntriesAsAWholeReadListsThem()
+    {
+        QFETCH(QString, entry);
+        TestDir dir;
+        QVERIFY(dir.createFile(QStringLiteral("music/a.mp3"), "aaaa"));
+        QVERIFY(dir.createFile(QStringLiteral("elsewhere/t.mp3"), "tt"));
+        const QByteArray music = dir.pathBytes() + "/music";
+        FolderChangeWatch watch;
+        QCOMPARE(watch.watch(music), 0);
+        FolderListing listing;
+        QVERIFY(listing.read(music));
+        const QString x = dir.filePath(QStringLiteral("music/x.mp3"));
+        if (entry == QStringLiteral("fifo")) {
+            QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {x}), 0);
+        } else if (entry == QStringLiteral("link")) {
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("elsewhere/t.mp3")), x));
+        } else if (entry == QStringLiteral("dangling")) {
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere.mp3")), x));
+        } else if (entry == QStringLiteral("loop")) {
+            QVERIFY(QFile::link(x, x));
+        } else if (entry == QStringLiteral("folder-link")) {
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("elsewhere")), x));
+        } else if (entry == QStringLiteral("replaced")) {
+            QVERIFY(QFile::remove(dir.filePath(QStringLiteral("music/a.mp3"))));
+            QVERIFY(dir.createFile(QStringLiteral("music/a.mp3"), "bbbb"));
+        } else {
+            QVERIFY(QFile::remove(dir.filePath(QStringLiteral("music/a.mp3"))));
+            QVERIFY(dir.createDir(QStringLiteral("music/a.mp3")));
+        }
+        QVERIFY(dir.createFile(QStringLiteral("music/marker"), "m"));
+        const QByteArrayList seen = namesUntil(watch, "marker");
+        QVERIFY(!seen.isEmpty());
+        const FolderListing::Change change =
+            listing.apply(std::vector<QByteArray>(seen.cbegin(), seen.cend()));
+        QVERIFY(!change.whole);
+        listing.apply({"marker"});
+        FolderListing fresh;
+        QVERIFY(fresh.read(music));
+        QCOMPARE(rowValues(listing.rows()), rowValues(fresh.rows()));
+        for (const ListingRow& row : listing.rows()) {
+            if (row.nameBytes == "x.mp3" && entry == QStringLiteral("fifo"))
+                QVERIFY(row.special);
         }
     }
 
