@@ -1,5 +1,6 @@
 #include "app/FolderFilesPane.h"
 
+#include "app/FileListFollow.h"
 #include "explorer/VxFilelistView28.h"
 
 #include <QByteArray>
@@ -97,17 +98,27 @@ void FolderFilesPane::showFolder(const QString& directory)
     m_view->setDirectory(directory);
 }
 
-void FolderFilesPane::reread()
+void FolderFilesPane::follow(const FolderListing::Change& change, const FolderListing& listing)
 {
-    if (m_view->isRenaming())
+    if (m_view->isRenaming()) {
+        m_missedChange = true;
         return;
+    }
+    if (!change.whole && !m_missedChange) {
+        // Rows that stay keep their selection as they are.
+        filelistfollow::follow(m_view, change, listing);
+        return;
+    }
+    m_missedChange = false;
     std::vector<QByteArray> selected;
     for (int row : m_view->selectedRows())
         selected.push_back(m_view->rows().at(row).nameBytes);
     const QByteArray current = m_view->currentIndex().isValid()
                                    ? m_view->rows().value(m_view->currentIndex().row()).nameBytes
                                    : QByteArray();
-    m_view->UpdateFileList();
+    FolderListing::Change whole;
+    whole.whole = true;
+    filelistfollow::follow(m_view, whole, listing);
     QItemSelection keep;
     QModelIndex currentAgain;
     const QVector<ListingRow>& rows = m_view->rows();

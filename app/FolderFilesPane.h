@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FolderListing.h"
 #include "explorer/VxConsts.h"
 
 #include <QObject>
@@ -35,9 +36,10 @@ public:
     void setLanguage(TLanguage language);
     // Lists `directory`, the listed folder (or "Drives"); nothing when the pane lists it already.
     void showFolder(const QString& directory);
-    // Reads the listed folder again after a change on disk, keeping the selected entries; an
-    // entry being renamed in place is left alone, the rename re-reads the folder itself.
-    void reread();
+    // Follows a change of the listed folder as `listing` found it, keeping the selected
+    // entries. While an entry is renamed in place the list is left alone (the rename re-reads
+    // the folder itself) and takes the whole listing at the next change.
+    void follow(const FolderListing::Change& change, const FolderListing& listing);
 
 signals:
     // The user took the pane into another folder (or to the volumes).
@@ -48,4 +50,6 @@ private:
     TVxFilelistView28* m_view;
     // Set while the window points the pane at the listed folder: no folderEntered then.
     bool m_following = false;
+    // A change went by while an entry was being renamed.
+    bool m_missedChange = false;
 };

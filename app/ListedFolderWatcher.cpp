@@ -1,26 +1,48 @@
 #include "app/ListedFolderWatcher.h"
 
+#include "platform/DirEnum.h"
+
 #include <QFileInfo>
+
+#include <utility>
 
 ListedFolderWatcher::ListedFolderWatcher(QObject* parent) : QObject(parent)
 {
     m_settle.setSingleShot(true);
     m_settle.setInterval(SettleMs);
     connect(&m_settle, &QTimer::timeout, this, &ListedFolderWatcher::report);
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this,
+    connect(&m_watch, &platform::FolderChangeWatch::changed, this,
             &ListedFolderWatcher::noticeChange);
+    m_poll.setInterval(PollMs);
+    connect(&m_poll, &QTimer::timeout, this, [this] {
+        m_polled = true;
+        noticeChange();
+    });
+}
+
+void ListedFolderWatcher::startWatch()
+{
+    if (m_watch.watch(platform::encodePath(m_folder)) == 0)
+        m_poll.stop();
+    else if (!m_poll.isActive())
+        m_poll.start();
 }
 
 void ListedFolderWatcher::setFolder(const QString& path)
 {
-    const QStringList watched = m_watcher.directories();
-    if (!watched.isEmpty())
-        m_watcher.removePaths(watched);
     m_folder = path;
-    m_pending = false;
     m_settle.stop();
-    if (!m_folder.isEmpty())
-        m_watcher.addPath(m_folder);
+    m_poll.stop();
+    m_polled = false;
+    m_change = FolderListing::Change();
+    if (m_folder.isEmpty()) {
+        m_watch.stop();
+        m_listing.clear();
+        return;
+    }
+    // Watched before it is read, so a change made during the read still arrives.
+    startWatch();
+    m_listing.read(platform::encodePath(m_folder));
 }
 
 void ListedFolderWatcher::hold()
@@ -31,13 +53,12 @@ void ListedFolderWatcher::hold()
 void ListedFolderWatcher::release()
 {
     Q_ASSERT(m_holds > 0);
-    if (--m_holds == 0 && m_pending)
+    if (--m_holds == 0 && hasPendingChange())
         m_settle.start();
 }
 
 void ListedFolderWatcher::noticeChange()
 {
-    m_pending = true;
     // Not restarted on each notification: a steady stream of changes is still reported.
     if (m_holds == 0 && !m_settle.isActive())
         m_settle.start();
@@ -45,7 +66,7 @@ void ListedFolderWatcher::noticeChange()
 
 void ListedFolderWatcher::report()
 {
-    if (!m_pending || m_holds > 0)
+    if (m_holds > 0 || !hasPendingChange())
         return;
     // A question the window did not put itself (a recovery at start-up) ends without telling
     // us; look again shortly.
@@ -53,10 +74,12 @@ void ListedFolderWatcher::report()
         m_settle.start();
         return;
     }
-    m_pending = false;
+    const platform::FolderChangeWatch::Changes seen = m_watch.take();
+    const bool polled = std::exchange(m_polled, false);
     // A folder that was removed and made again is a new folder for the system's watch.
-    if (!m_folder.isEmpty() && !m_watcher.directories().contains(m_folder) &&
-        QFileInfo(m_folder).isDir())
-        m_watcher.addPath(m_folder);
-    emit changed();
+    if ((seen.folderGone || polled) && QFileInfo(m_folder).isDir())
+        startWatch();
+    m_change = seen.reread || polled ? m_listing.reread() : m_listing.apply(seen.names);
+    if (!m_change.isEmpty())
+        emit changed();
 }

@@ -1,30 +1,44 @@
 #pragma once
 
-#include <QFileSystemWatcher>
+#include "core/FolderListing.h"
+#include "platform/FolderChangeWatch.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <functional>
 
-// Watches the folder the track list shows, so that files another program adds or removes
-// there reach the list. Notifications that come in a burst (a copy of many files) are reported
-// once, shortly after the first. While the window holds the watcher (a rename run, a recovery),
-// or while the busy check says a question is open, a change is kept and reported after it.
+// Watches the folder the track list shows and keeps its listing up to date, so that files
+// another program adds, removes or rewrites there reach the list: each report names what
+// changed, read with one status call per changed name; the folder is read whole again only when
+// the system lost count of the changes or the folder itself was moved or removed. Changes that
+// come in a burst are gathered for a moment and reported together. While the window holds the
+// watcher (a rename run, a recovery), or while the busy check says a question is open, changes
+// are kept and reported after it.
 class ListedFolderWatcher : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr int SettleMs = 150;
+    static constexpr int SettleMs = 20;
+    // When the system refuses to watch the folder (its watches are used up), it is read whole
+    // this often instead, and the watch is asked for again.
+    static constexpr int PollMs = 2000;
 
     explicit ListedFolderWatcher(QObject* parent = nullptr);
 
-    // The folder to watch; empty for none. Changes seen in the previous folder are dropped.
+    // The folder to watch, read whole now; empty for none. Changes seen in the previous folder
+    // are dropped.
     void setFolder(const QString& path);
     QString folder() const { return m_folder; }
     // True while a change has been seen and not yet reported.
-    bool hasPendingChange() const { return m_pending; }
+    bool hasPendingChange() const { return m_polled || m_watch.hasChanges(); }
+
+    // The listed folder's entries as of the last report.
+    const FolderListing& listing() const { return m_listing; }
+    // What the last report changed.
+    const FolderListing::Change& lastChange() const { return m_change; }
 
     // Holds may nest; the last release reports what was seen meanwhile.
     void hold();
@@ -37,11 +51,16 @@ signals:
 private:
     void noticeChange();
     void report();
+    void startWatch();
 
-    QFileSystemWatcher m_watcher;
+    platform::FolderChangeWatch m_watch;
+    FolderListing m_listing;
+    FolderListing::Change m_change;
     QTimer m_settle;
+    QTimer m_poll;
+    // Set when a poll stands for the changes the watch would have seen.
+    bool m_polled = false;
     QString m_folder;
     std::function<bool()> m_isBusy;
     int m_holds = 0;
-    bool m_pending = false;
 };

@@ -4,6 +4,7 @@
 #include "app/Dialog1.h"
 #include "app/ExportCommands.h"
 #include "app/FirstNumberHint.h"
+#include "app/FileListFollow.h"
 #include "app/FolderFilesPane.h"
 #include "app/GridLineDelegate.h"
 #include "app/ListedFolderWatcher.h"
@@ -21,7 +22,6 @@
 #include "core/RowHintTexts.h"
 #include "core/Text.h"
 #include "core/TrackOptionTexts.h"
-#include "core/TrackPipeline.h"
 #include "core/UndoTexts.h"
 #include "core/rename/RenameRecovery.h"
 #include "explorer/ListingTexts.h"
@@ -517,21 +517,18 @@ void TForm1::openStartFolder(const QByteArray& path)
 
 void TForm1::followListedFolder()
 {
-    const QByteArray folder = m_commands->folder();
-    if (folder.isEmpty())
+    if (m_commands->folder().isEmpty())
         return;
-    // Re-reading the file list lets events through; a change seen meanwhile comes after.
+    // A list that reads the folder itself lets events through; a change seen meanwhile comes
+    // after.
     m_folderWatcher->hold();
     const auto release = qScopeGuard([this] { m_folderWatcher->release(); });
-    QVector<ListingRow> listing;
-    const bool read = trackpipeline::readListing(folder, &listing);
+    const FolderListing& listing = m_folderWatcher->listing();
+    const FolderListing::Change& change = m_folderWatcher->lastChange();
     // The Size and Date headers sort the file list's rows: they must be the folder's rows now.
-    m_vxFilelistView281->UpdateFileList();
-    m_folderPane->reread();
-    if (read)
-        m_commands->followListing(listing);
-    else
-        m_commands->followUnreadableFolder();
+    filelistfollow::follow(m_vxFilelistView281, change, listing);
+    m_folderPane->follow(change, listing);
+    m_commands->followChange(change, listing);
 }
 
 void TForm1::followFolderPane(const QString& directory)

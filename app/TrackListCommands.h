@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FolderListing.h"
 #include "core/PlaylistExport.h"
 #include "core/TrackRow.h"
 #include "core/TrackRules.h"
@@ -74,6 +75,11 @@ public:
     // TrackListModel::mergeRows), the folder's names are read again and the previews follow.
     // The sort column and its marker stay.
     void followListing(const QVector<ListingRow>& listing);
+    // After a change in the folder, as `listing` now holds it: the rows follow `change` in place
+    // (see TrackListModel::followChange), tracks that arrived join at the end in name order, the
+    // previews are checked against the listing's names and follow. A change that read the folder
+    // whole merges all its tracks; a folder it could not read keeps the rows, each saying why.
+    void followChange(const FolderListing::Change& change, const FolderListing& listing);
     // After a change that left the folder unreadable: the rows stay, and each one says why it
     // cannot be renamed.
     void followUnreadableFolder();

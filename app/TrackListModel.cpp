@@ -251,6 +251,48 @@ void TrackListModel::mergeRows(const QVector<TrackRow>& fresh)
     endInsertRows();
 }
 
+void TrackListModel::followChange(const ChangedNames& leaving, const QVector<TrackRow>& present)
+{
+    ChangedNames presentNames;
+    for (const TrackRow& row : present)
+        presentNames.append(row.nameBytes);
+    std::vector<bool> placed(size_t(present.size()), false);
+
+    // As mergeRows: removed from the bottom up, one block of neighbouring rows at a time.
+    qsizetype end = m_rows.size();
+    while (end > 0) {
+        qsizetype first = end - 1;
+        if (!leaving.contains(m_rows.at(first).nameBytes)) {
+            const qsizetype found = presentNames.indexOf(m_rows.at(first).nameBytes);
+            if (found >= 0) {
+                placed[size_t(found)] = true;
+                m_rows[first] = present.at(found);
+                if (m_columnCount > 0)
+                    emit dataChanged(index(int(first), 0), index(int(first), m_columnCount - 1));
+            }
+            end = first;
+            continue;
+        }
+        while (first > 0 && leaving.contains(m_rows.at(first - 1).nameBytes))
+            --first;
+        beginRemoveRows(QModelIndex(), int(first), int(end - 1));
+        m_rows.remove(first, end - first);
+        endRemoveRows();
+        end = first;
+    }
+
+    QVector<TrackRow> added;
+    for (qsizetype i = 0; i < present.size(); ++i) {
+        if (!placed[size_t(i)])
+            added.append(present.at(i));
+    }
+    if (added.isEmpty())
+        return;
+    beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + added.size()) - 1);
+    m_rows.append(added);
+    endInsertRows();
+}
+
 void TrackListModel::numberRows(qint64 start, qint64 increment, trackrules::OldNumber oldNumber)
 {
     renamerequests::numberRows(&m_rows, start, increment, oldNumber);

@@ -2,6 +2,7 @@
 
 #include "core/TrackRow.h"
 #include "core/TrackRules.h"
+#include "explorer/ChangedNames.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>
@@ -73,6 +74,11 @@ public:
     // are and take their new values, rows whose file is gone leave, and files listed for the
     // first time are added at the end in the listing's order. Selections follow their rows.
     void mergeRows(const QVector<TrackRow>& fresh);
+    // Takes a change of the folder without losing the order the user made: rows whose file is
+    // named in `leaving` leave, rows whose file is in `present` take its new values where they
+    // are, and the files of `present` not yet listed join at the end in `present`'s order.
+    // Selections follow their rows.
+    void followChange(const ChangedNames& leaving, const QVector<TrackRow>& present);
     // Gives every row its new name, numbered from `start` by `increment` from the top; the
     // Preview column shows the new names once setPreviewProblems() has run.
     void numberRows(qint64 start, qint64 increment, trackrules::OldNumber oldNumber);

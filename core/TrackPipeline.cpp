@@ -12,18 +12,28 @@
 
 namespace trackpipeline {
 
-bool readListing(const QByteArray& directory, QVector<ListingRow>* rows)
+VxListingOptions listingOptions()
 {
     VxListingOptions listing;
     listing.parentDirEnabled = false;
     listing.datePattern = DatePatternText(df_Customize, VxFormatSettings::runtime());
     listing.timePattern = TimePatternText(tfShortFormat, VxFormatSettings::runtime());
-    const TFileType fileType{ftReadOnly, ftHidden, ftSystem, ftArchive};
+    return listing;
+}
+
+quint32 trackAttributeMask()
+{
+    return TFileType{ftReadOnly, ftHidden, ftSystem, ftArchive}.attributeMask();
+}
+
+bool readListing(const QByteArray& directory, QVector<ListingRow>* rows)
+{
+    const VxListingOptions listing = listingOptions();
     rows->clear();
     for (const QString& pattern : vxfilelist::maskPatterns(QStringLiteral("*.mp3"))) {
         bool read = true;
-        vxfilelist::addFiles(*rows, directory, platform::encodePath(pattern),
-                             fileType.attributeMask(), listing, &read);
+        vxfilelist::addFiles(*rows, directory, platform::encodePath(pattern), trackAttributeMask(),
+                             listing, &read);
         if (!read) {
             rows->clear();
             return false;

@@ -2,6 +2,7 @@
 
 #include "core/TrackRow.h"
 #include "explorer/ListingRow.h"
+#include "explorer/VxFileListing.h"
 
 #include <QByteArray>
 #include <QVector>
@@ -23,6 +24,9 @@ enum class Order
     Tag,
 };
 
+// What the track list's rows are listed with: their texts and the attributes they may have.
+VxListingOptions listingOptions();
+quint32 trackAttributeMask();
 // The folder's "*.mp3" files (any letter case) as the file list reads them, in the order the
 // folder gives. `directory` ends with "/". False, with no rows, when the folder could not be
 // read whole: a short listing must never pass for the folder.

@@ -55,6 +55,36 @@ void VxFileListModel::appendRows(QVector<ListingRow>&& rows)
     endInsertRows();
 }
 
+void VxFileListModel::removeRowsAt(const std::vector<int>& rows)
+{
+    // From the bottom up, one block of neighbouring rows at a time.
+    size_t end = rows.size();
+    while (end > 0) {
+        size_t first = end - 1;
+        while (first > 0 && rows[first - 1] == rows[first] - 1)
+            --first;
+        const int top = rows[first];
+        const int bottom = rows[end - 1];
+        beginRemoveRows(QModelIndex(), top, bottom);
+        if (m_editableRow >= top)
+            m_editableRow = m_editableRow <= bottom ? -1 : m_editableRow - (bottom - top + 1);
+        m_rows.remove(top, bottom - top + 1);
+        m_pending.erase(m_pending.begin() + top, m_pending.begin() + bottom + 1);
+        endRemoveRows();
+        end = first;
+    }
+}
+
+void VxFileListModel::insertRowAt(int position, ListingRow&& row)
+{
+    beginInsertRows(QModelIndex(), position, position);
+    if (m_editableRow >= position)
+        ++m_editableRow;
+    m_pending.insert(m_pending.begin() + position, pendingFor(row));
+    m_rows.insert(position, std::move(row));
+    endInsertRows();
+}
+
 quint8 VxFileListModel::pendingFor(const ListingRow& row) const
 {
     quint8 pending = row.imageIndex < 0 ? PendingIcon : 0;

@@ -40,6 +40,10 @@ public:
 
     void clear();
     void appendRows(QVector<ListingRow>&& rows);
+    // Removes the rows at `rows` (ascending, each once); the rows that stay keep their
+    // selections.
+    void removeRowsAt(const std::vector<int>& rows);
+    void insertRowAt(int position, ListingRow&& row);
     // Reorders the rows; selections and the current row follow their rows.
     void sortRows(const VxFileListSort& sort);
 

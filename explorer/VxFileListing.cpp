@@ -17,9 +17,8 @@ namespace {
 constexpr quint32 kFolderBit = 0x10;
 constexpr quint32 kFilteredBits = 0x01 | 0x02 | 0x04;
 
-// Windows-style masks: a pattern ending in ".*" also matches a name without an
-// extension, so
-// "*.*" lists every name.
+} // namespace
+
 bool matchesMask(const QByteArray& pattern, const QByteArray& name)
 {
     if (platform::wildcardMatch(pattern, name))
@@ -45,7 +44,28 @@ ListingRow entryRow(platform::DirEntry&& entry, const std::shared_ptr<const List
     return row;
 }
 
-} // namespace
+bool listsEntry(const QByteArray& name, quint32 attributes, const QByteArray& namePattern,
+                quint32 mask)
+{
+    if (!matchesMask(namePattern, name))
+        return false;
+    if ((attributes & kFolderBit) != (mask & kFolderBit))
+        return false;
+    return !(attributes & kFilteredBits & ~mask);
+}
+
+std::shared_ptr<const ListingTexts> passTexts(const QByteArray& directory,
+                                              const VxListingOptions& options)
+{
+    ListingTexts::Options textOptions;
+    textOptions.folder = platform::displayName(directory);
+    textOptions.parentDirCaption = options.parentDirCaption;
+    textOptions.hideFileExt = options.hideFileExt;
+    textOptions.fileSize = options.fileSize;
+    textOptions.datePattern = options.datePattern;
+    textOptions.timePattern = options.timePattern;
+    return std::make_shared<const ListingTexts>(textOptions);
+}
 
 bool addFiles(QVector<ListingRow>& rows, const QString& directory, const QString& pattern,
               quint32 mask, const VxListingOptions& options, int* readError,
@@ -62,8 +82,6 @@ bool addFiles(QVector<ListingRow>& rows, const QByteArray& directory, const QByt
               quint32 mask, const VxListingOptions& options, bool* readable, int* readError,
               std::vector<QByteArray>* allNames)
 {
-    const QString folder = platform::displayName(directory);
-
     // A ".*" pattern needs the names without extension too, so the platform lists
     // them all.
     const bool widened = namePattern.endsWith(".*");
@@ -75,14 +93,7 @@ bool addFiles(QVector<ListingRow>& rows, const QByteArray& directory, const QByt
     if (!read)
         return false;
 
-    ListingTexts::Options textOptions;
-    textOptions.folder = folder;
-    textOptions.parentDirCaption = options.parentDirCaption;
-    textOptions.hideFileExt = options.hideFileExt;
-    textOptions.fileSize = options.fileSize;
-    textOptions.datePattern = options.datePattern;
-    textOptions.timePattern = options.timePattern;
-    const auto texts = std::make_shared<const ListingTexts>(textOptions);
+    const auto texts = passTexts(directory, options);
     const qsizetype before = rows.size();
     rows.reserve(before + qsizetype(entries.size()));
     for (platform::DirEntry& entry : entries) {

@@ -3,11 +3,13 @@
 #include "explorer/ListingRow.h"
 #include "explorer/VxConsts.h"
 #include "explorer/VxFileListTypes.h"
+#include "platform/DirEntry.h"
 
 #include <QLocale>
 #include <QString>
 #include <QVector>
 
+#include <memory>
 #include <vector>
 
 // What decides the rows of one folder pass: the file list view's properties at the moment.
@@ -44,6 +46,18 @@ bool addFiles(QVector<ListingRow>& rows, const QString& directory, const QString
 bool addFiles(QVector<ListingRow>& rows, const QByteArray& directory, const QByteArray& namePattern,
               quint32 mask, const VxListingOptions& options, bool* readable = nullptr,
               int* readError = nullptr, std::vector<QByteArray>* allNames = nullptr);
+
+// Windows-style masks: a pattern ending in ".*" also matches a name without an extension, so
+// "*.*" lists every name.
+bool matchesMask(const QByteArray& pattern, const QByteArray& name);
+// True when addFiles() with `namePattern` and `mask` lists the entry ("." and ".." aside).
+bool listsEntry(const QByteArray& name, quint32 attributes, const QByteArray& namePattern,
+                quint32 mask);
+// The row addFiles() makes of an entry.
+ListingRow entryRow(platform::DirEntry&& entry, const std::shared_ptr<const ListingTexts>& texts);
+// The texts addFiles() gives the rows of one pass over `directory` (ending with "/").
+std::shared_ptr<const ListingTexts> passTexts(const QByteArray& directory,
+                                              const VxListingOptions& options);
 
 // Appends one row per volume, in the order the platform lists them. Removable and optical
 // volumes are not asked for their sizes. Type texts are in `language`.

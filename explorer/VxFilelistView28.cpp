@@ -329,9 +329,8 @@ void TVxFilelistView28::reportReadError()
     vxfilelistmessages::warning(VxText(language, VxKey::FolderUnreadable).arg(m_directory, reason));
 }
 
-bool TVxFilelistView28::AddFiles(const QString& pattern, quint32 mask)
+VxListingOptions TVxFilelistView28::listingOptions() const
 {
-    m_sortingEnabled = true;
     VxListingOptions options;
     options.parentDirEnabled = m_parentDirEnabled;
     options.hideFileExt = m_hideFileExt;
@@ -339,6 +338,13 @@ bool TVxFilelistView28::AddFiles(const QString& pattern, quint32 mask)
     options.fileSize = m_fileSize;
     options.datePattern = m_datePattern;
     options.timePattern = m_timePattern;
+    return options;
+}
+
+bool TVxFilelistView28::AddFiles(const QString& pattern, quint32 mask)
+{
+    m_sortingEnabled = true;
+    const VxListingOptions options = listingOptions();
     QVector<ListingRow> listed;
     int readError = 0;
     std::vector<QByteArray> names;

@@ -6,6 +6,7 @@
 #include "explorer/VxFileListModel.h"
 #include "explorer/VxFileListShortCuts.h"
 #include "explorer/VxFileListTypes.h"
+#include "explorer/VxFileListing.h"
 
 #include <QList>
 #include <QPointer>
@@ -124,6 +125,14 @@ public:
     // first such read of a folder also says so in a warning box, so that a re-read nobody
     // asked for (a change seen in the folder) does not bring the box up again.
     void UpdateFileList();
+    // Takes a change of the listed folder that another reader found, instead of reading it:
+    // rows of the names in `gone` leave, and each entry of `present` (every kind, as the
+    // folder holds it now) takes its place in the sort order if this list lists it, or leaves.
+    // The folder's names follow.
+    void followEntries(const QVector<QByteArray>& gone, const QVector<ListingRow>& present);
+    // Lists `entries`, every entry of the listed folder as another reader read it whole, as
+    // UpdateFileList() would list them (sorted by name, ascending).
+    void takeEntries(const QVector<ListingRow>& entries);
     // False leaves the box to another list that shows the same folder; the signal still comes.
     void setUnreadableBoxShown(bool shown) { m_unreadableBoxShown = shown; }
     // The next read says again that the folder cannot be read: the user asked to see it anew.
@@ -208,6 +217,11 @@ private:
     void setColumnWidthProperty(int column, int width);
     QStringList columnCaptions(VxFileListModel::Layout layout) const;
     void applyColumnLayout(VxFileListModel::Layout layout);
+    // The options a pass over the listed folder takes from the list's properties.
+    VxListingOptions listingOptions() const;
+    // The row as this list lists it, or false when the list leaves the entry out.
+    bool listedRow(const ListingRow& entry, const std::shared_ptr<const ListingTexts>& texts,
+                   ListingRow* row) const;
     void sortRows();
 
     VxFileListModel* m_model;

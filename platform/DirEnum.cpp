@@ -97,6 +97,18 @@ quint32 attributesOf(const QByteArray& name, const struct stat& st, bool writabl
     return attributes;
 }
 
+DirEntry entryOf(const QByteArray& name, const struct stat& st, const Caller& caller)
+{
+    DirEntry entry;
+    entry.name = name;
+    entry.attributes = attributesOf(name, st, writableByMode(st, caller));
+    entry.size = S_ISDIR(st.st_mode) ? 0 : qint64(st.st_size);
+    entry.mtimeNsec = qint64(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    entry.special =
+        S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode);
+    return entry;
+}
+
 } // namespace
 
 bool wildcardMatch(const QByteArray& pattern, const QByteArray& name)
@@ -139,14 +151,7 @@ bool enumerateDirectory(const QByteArray& dir, const QByteArray& pattern,
             whole = false;
             break;
         }
-        DirEntry entry;
-        entry.name = name;
-        entry.attributes = attributesOf(name, st, writableByMode(st, caller));
-        entry.size = S_ISDIR(st.st_mode) ? 0 : qint64(st.st_size);
-        entry.mtimeNsec = qint64(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-        entry.special = S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISCHR(st.st_mode) ||
-                        S_ISBLK(st.st_mode);
-        out.push_back(std::move(entry));
+        out.push_back(entryOf(name, st, caller));
     }
     if (whole && stream.error() == 0) {
         if (allNames)
@@ -158,6 +163,22 @@ bool enumerateDirectory(const QByteArray& dir, const QByteArray& pattern,
     // Part of a folder is no listing of it: nothing read is kept.
     out.erase(out.begin() + std::ptrdiff_t(before), out.end());
     return false;
+}
+
+int readEntry(int folderFd, const QByteArray& name, DirEntry* out)
+{
+    if (name.isEmpty() || name.contains('/') || isDotEntry(name.constData()))
+        return EINVAL;
+    // The caller's identity does not change while the program runs.
+    static const Caller caller;
+    struct stat st;
+    // A link is listed as what it points to; a dangling link (or a loop) as itself, as the
+    // enumeration lists it.
+    if (::fstatat(folderFd, name.constData(), &st, 0) != 0 &&
+        ::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    *out = entryOf(name, st, caller);
+    return 0;
 }
 
 bool sameEntry(const QByteArray& a, const QByteArray& b)

@@ -23,6 +23,11 @@ bool enumerateDirectory(const QByteArray& dir, const QByteArray& pattern,
                         std::vector<DirEntry>& out, int* error = nullptr,
                         std::vector<QByteArray>* allNames = nullptr);
 
+// The entry `name` of the folder open as `folderFd`, as enumerateDirectory reports it, with one
+// status call (two for a link that leads nowhere). Returns 0, or the system's error number (ENOENT
+// when the folder holds no such name).
+int readEntry(int folderFd, const QByteArray& name, DirEntry* out);
+
 // True when `name` matches the wildcard `pattern` ("*", "?", ASCII case ignored). Only the
 // pattern has wildcards: a "*" or "?" in `name` is a character like any other.
 bool wildcardMatch(const QByteArray& pattern, const QByteArray& name);

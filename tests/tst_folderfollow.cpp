@@ -12,12 +12,15 @@
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -81,6 +84,45 @@ struct Window
     std::unique_ptr<TForm1> form;
     std::unique_ptr<QAbstractItemModelTester> tester;
 };
+
+// The names of rows, sorted, without the parent row.
+QByteArrayList sortedNames(const QVector<ListingRow>& rows)
+{
+    QByteArrayList names;
+    for (const ListingRow& row : rows) {
+        if (!row.nameBytes.isEmpty())
+            names.append(row.nameBytes);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QByteArrayList sortedNames(const QVector<TrackRow>& rows)
+{
+    QByteArrayList names;
+    for (const TrackRow& row : rows)
+        names.append(row.nameBytes);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The folder's entries now, and its tracks.
+QByteArrayList entriesOf(const QString& folder, bool tracksOnly)
+{
+    QByteArrayList names;
+    const QStringList filter = tracksOnly ? QStringList{QStringLiteral("*.mp3")} : QStringList();
+    for (const QString& name : QDir(folder).entryList(
+             filter, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        names.append(QFile::encodeName(name));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int maxQueuedEvents()
+{
+    QFile limit(QStringLiteral("/proc/sys/fs/inotify/max_queued_events"));
+    return limit.open(QIODevice::ReadOnly) ? limit.readAll().trimmed().toInt() : -1;
+}
 
 QStringList numbered(const QStringList& titles)
 {
@@ -256,6 +298,125 @@ private slots:
                                                QStringLiteral("B"), QStringLiteral("D")}),
                                   FollowMs);
         QVERIFY(QDir(w.music()).exists(QStringLiteral("A.mp3")));
+    }
+
+    // Files that arrive together join at the end in name order, whatever order the folder
+    // gives; the rows the user placed stay.
+    void arrivalsJoinInNameOrder()
+    {
+        Window w;
+        w.view()->setCurrentIndex(w.form->trackListModel()->index(2, 0));
+        w.click("SpeedButton3");
+        for (const char* name : {"040 added", "039 added", "b 034 added", "034 added"})
+            QVERIFY(
+                w.dir.createFile(QStringLiteral("top/music/%1.mp3").arg(QLatin1String(name)), "n"));
+        const QStringList expected{QStringLiteral("C"),          QStringLiteral("A"),
+                                   QStringLiteral("B"),          QStringLiteral("034 added"),
+                                   QStringLiteral("039 added"),  QStringLiteral("040 added"),
+                                   QStringLiteral("b 034 added")};
+        QTRY_COMPARE_WITH_TIMEOUT(w.titles(), expected, FollowMs);
+        QCOMPARE(w.previews(), numbered(expected));
+    }
+
+    // Files added and removed while the folder is watched, in bursts and one by one: the track
+    // list, the hidden file list and the folder pane end with exactly what the folder holds.
+    void changesWhileWatchedEndWithTheFolder()
+    {
+        const quint32 seed = QRandomGenerator::global()->generate();
+        qInfo("seed %u", seed);
+        QRandomGenerator random(seed);
+        Window w;
+        for (int round = 0; round < 30; ++round) {
+            const int steps = random.bounded(1, 8);
+            for (int step = 0; step < steps; ++step) {
+                const QString name = QStringLiteral("top/music/%1.%2")
+                                         .arg(random.bounded(40))
+                                         .arg(random.bounded(4) == 0 ? QStringLiteral("jpg")
+                                                                     : QStringLiteral("mp3"));
+                if (random.bounded(3) == 0)
+                    QFile::remove(w.dir.filePath(name));
+                else
+                    QVERIFY(w.dir.createFile(name, QByteArray(random.bounded(1, 3000), 'x')));
+            }
+            if (random.bounded(2) == 0)
+                QCoreApplication::processEvents();
+        }
+        const QByteArrayList tracks = entriesOf(w.music(), true);
+        QTRY_COMPARE_WITH_TIMEOUT(sortedNames(w.form->trackListModel()->rows()), tracks, FollowMs);
+        QCOMPARE(sortedNames(w.form->VxFilelistView281()->rows()), tracks);
+        QCOMPARE(sortedNames(w.form->folderFilesView()->rows()), entriesOf(w.music(), false));
+        QCOMPARE(w.previews().size(), tracks.size());
+        // Sizes are those on disk now.
+        for (const TrackRow& row : w.form->trackListModel()->rows())
+            QCOMPARE(row.size, QFileInfo(w.music(QString::fromUtf8(row.nameBytes))).size());
+    }
+
+    // More changes than the system's queue holds: the folder is read whole once, and every
+    // list ends with exactly what it holds, the user's order of the rows that stayed kept.
+    void overflowEndsWithAWholeRead()
+    {
+        const int limit = maxQueuedEvents();
+        if (limit <= 0 || limit > 200000)
+            QSKIP("The queue's length is not readable or too long to fill here");
+        Window w;
+        w.view()->setCurrentIndex(w.form->trackListModel()->index(2, 0));
+        w.click("SpeedButton3");
+        QSignalSpy followed(w.form->findChild<ListedFolderWatcher*>(),
+                            &ListedFolderWatcher::changed);
+        const QString a = w.music(QStringLiteral("A.mp3"));
+        const QString x = w.music(QStringLiteral("X.mp3"));
+        // Two events a rename, never merged, while the event loop does not run; an odd count
+        // of renames leaves the file as X.
+        for (int i = 0; i < (limit / 4) * 2 + 3; ++i)
+            QVERIFY(i % 2 == 0 ? QFile::rename(a, x) : QFile::rename(x, a));
+        QVERIFY(QFile::remove(w.music(QStringLiteral("B.mp3"))));
+        QVERIFY(w.dir.createFile(QStringLiteral("top/music/E.mp3"), "e"));
+        QVERIFY(w.dir.createFile(QStringLiteral("top/music/D.mp3"), "d"));
+        const QStringList expected{QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E"),
+                                   QStringLiteral("X")};
+        QTRY_COMPARE_WITH_TIMEOUT(w.titles(), expected, FollowMs);
+        QVERIFY(w.form->findChild<ListedFolderWatcher*>()->lastChange().whole);
+        QCOMPARE(followed.count(), 1);
+        QCOMPARE(w.previews(), numbered(expected));
+        QCOMPARE(sortedNames(w.form->folderFilesView()->rows()), entriesOf(w.music(), false));
+        QCOMPARE(sortedNames(w.form->VxFilelistView281()->rows()), entriesOf(w.music(), true));
+    }
+
+    // The listed folder moved away: its rows stay, each saying why it cannot be renamed, and
+    // nothing is renamed where the folder went.
+    void folderMovedAwayWhileListed()
+    {
+        Window w;
+        QVERIFY(QDir(w.dir.filePath(QStringLiteral("top")))
+                    .rename(QStringLiteral("music"), QStringLiteral("moved")));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.form->trackListModel()->row(0).previewProblem.isEmpty(),
+                                 FollowMs);
+        QCOMPARE(w.titles(),
+                 (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+        for (const TrackRow& row : w.form->trackListModel()->rows())
+            QCOMPARE(row.previewProblem,
+                     renaming::statusText(renaming::RenameStatus::FolderUnavailable));
+        // A file added where the folder went is not the listed folder's.
+        QVERIFY(w.dir.createFile(QStringLiteral("top/moved/D.mp3"), "d"));
+        QVERIFY(!w.form->findChild<ListedFolderWatcher*>()->hasPendingChange());
+        QCOMPARE(w.titles().size(), 3);
+    }
+
+    // A name that is not UTF-8 and one of 255 bytes arrive as rows holding their own bytes.
+    void rawAndLongestNamesArrive()
+    {
+        Window w;
+        const QByteArray latin1 = "Caf\xe9 Noir.mp3";
+        const QByteArray longest = QByteArray(251, 'x') + ".mp3";
+        QVERIFY(w.dir.createRawFile("top/music/" + latin1, "l"));
+        QVERIFY(w.dir.createRawFile("top/music/" + longest, "x"));
+        QByteArrayList expected{"A.mp3", "B.mp3", "C.mp3", latin1, longest};
+        std::sort(expected.begin(), expected.end());
+        QTRY_COMPARE_WITH_TIMEOUT(sortedNames(w.form->trackListModel()->rows()), expected,
+                                  FollowMs);
+        QCOMPARE(w.form->trackListModel()->rows().size(), 5);
+        QCOMPARE(w.form->trackListModel()->row(3).nameBytes, latin1);
+        QCOMPARE(w.form->trackListModel()->row(4).nameBytes, longest);
     }
 };
 
