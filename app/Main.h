@@ -9,6 +9,7 @@ class QActionGroup;
 class QCheckBox;
 class ExportCommands;
 class FolderFilesPane;
+class FolderStatus;
 class ListedFolderWatcher;
 class QGroupBox;
 class QLabel;
@@ -24,6 +25,7 @@ class TOKBottomDlg1;
 class TVxDirTreeCombo28;
 class TVxFilelistView28;
 class TrackListCommands;
+class TrackListLoader;
 class TrackListModel;
 
 // The main window: toolbar, menus, the Operation group with the start and increment boxes,
@@ -48,6 +50,8 @@ public:
 
     TrackListCommands* trackListCommands() const { return m_commands; }
     TrackListModel* trackListModel() const { return m_model; }
+    TrackListLoader* trackListLoader() const { return m_loader; }
+    FolderStatus* folderStatus() const { return m_status; }
 
     void FormCreate();
     void LoadSettings();
@@ -101,6 +105,10 @@ private:
     // The user took the folder pane elsewhere: the picker and the track list go along, as if the
     // folder had been picked.
     void followFolderPane(const QString& directory);
+    // True when every row of the folder is listed; otherwise says why the command that asked
+    // cannot start yet.
+    bool listingComplete();
+    void listingEnded(int readError);
 
     SettingsFile m_settings;
     TOKBottomDlg* m_aboutDialog = nullptr;
@@ -139,6 +147,8 @@ private:
     TrackListModel* m_model = nullptr;
     TrackListCommands* m_commands = nullptr;
     ListedFolderWatcher* m_folderWatcher = nullptr;
+    TrackListLoader* m_loader = nullptr;
+    FolderStatus* m_status = nullptr;
     QTextEdit* m_richEdit1 = nullptr;
     ExportCommands* m_export = nullptr;
     RenameRunCommands* m_runs = nullptr;

@@ -16,6 +16,7 @@
 #include "explorer/VxFilelistView28.h"
 #include "explorer/VxFilelistView28PopUp.h"
 #include "platform/SyncedFolder.h"
+#include "tests/support/ListingWait.h"
 #include "tests/support/TestDir.h"
 
 #include <QAbstractButton>
@@ -126,6 +127,7 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.openStartFolder(dir.pathBytes() + "/Album");
+        waitForListing(form);
         form.ListView1ColumnClick(0);
         auto* view = form.findChild<QTreeView*>(QStringLiteral("ListView1"));
         view->setCurrentIndex(view->model()->index(2, 0));
@@ -167,6 +169,7 @@ private slots:
             if (!item->isChecked())
                 item->trigger();
             form.openStartFolder(dir.pathBytes() + "/Album");
+            waitForListing(form);
             TVxFilelistView28* pane = form.folderFilesView();
             QVERIFY(pane->isVisible());
             pane->setFocus();

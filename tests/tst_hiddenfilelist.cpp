@@ -3,6 +3,7 @@
 #include "core/SettingsFile.h"
 #include "explorer/VxDirTreeCombo28.h"
 #include "explorer/VxFilelistView28.h"
+#include "tests/support/ListingWait.h"
 #include "tests/support/TestDir.h"
 
 #include <QApplication>
@@ -153,6 +154,7 @@ bool openWindow(OpenWindow& open)
     if (!QTest::qWaitForWindowActive(open.form.get()))
         return false;
     open.form->openStartFolder(QFile::encodeName(open.music));
+    waitForListing(open.form);
     return open.form->trackListModel()->rows().size() == kTracks.size();
 }
 
