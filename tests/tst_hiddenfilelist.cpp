@@ -227,6 +227,8 @@ void TestHiddenFileList::tabReachesTheVisibleControlsOnly()
                  qPrintable(where + u": opened "_s + windows.seen.join(u"; ")));
         QCOMPARE(QDir::cleanPath(form.VxDirTreeCombo281()->SelectedPath()), picked);
         QCOMPARE(form.VxFilelistView281()->Directory(), folder);
+        // A key that picked the folder again lists it anew.
+        waitForListing(form);
         QCOMPARE(trackNames(form), listed);
         QTest::keyClick(window, Qt::Key_Tab);
     }

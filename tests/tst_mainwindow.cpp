@@ -605,6 +605,7 @@ private slots:
         picker->OpenPath(w.dir.filePath(QStringLiteral("music")));
         picker->ToggleDropDown();
         QTest::keyClick(picker, Qt::Key_Return);
+        waitForListing(w.form);
         QCOMPARE(w.form->trackListModel()->rowCount(), 4);
         ModalAnswerer boxes;
         boxes.answer(QStringLiteral("&Oui"));

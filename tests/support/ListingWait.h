@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 class TForm1;
 
 // The window lists a folder on a thread of its own: waits until the listing has ended (the
@@ -7,3 +9,7 @@ class TForm1;
 // when it does not end within 30 seconds.
 void waitForListing(const TForm1& form);
 void waitForListing(const TForm1* form);
+inline void waitForListing(const std::unique_ptr<TForm1>& form)
+{
+    waitForListing(form.get());
+}
