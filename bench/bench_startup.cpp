@@ -100,11 +100,18 @@ struct Times
     double rowsPaintedMs = -1;
 };
 
-// Starts `program` with the shim and waits for its rows-painted line; the process is then
-// ended. A process that ends by itself (--preview) gives its run time as both figures.
-Times timeProcess(const QString& program, const QStringList& arguments, int expectedRows,
-                  const QProcessEnvironment& base, bool untilExit)
+enum class Until
 {
+    FirstPaint,  // a window without a track list
+    RowsPainted, // its rows-painted line
+    Exit,        // a process that ends by itself (--preview): its run time is both figures
+};
+
+// Starts `program` with the shim and waits until `until`; the process is then ended.
+Times timeProcess(const QString& program, const QStringList& arguments, int expectedRows,
+                  const QProcessEnvironment& base, Until until)
+{
+    const bool untilExit = until == Until::Exit;
     QProcessEnvironment environment = base;
     environment.insert(QStringLiteral("ORVEN_EXPECT_ROWS"), QString::number(expectedRows));
     if (!untilExit)
@@ -134,9 +141,11 @@ Times timeProcess(const QString& program, const QStringList& arguments, int expe
             if (words.size() != 2)
                 continue;
             const double ms = double(words.at(1).toLongLong() - start) / 1e6;
-            if (words.at(0) == "first-paint")
+            if (words.at(0) == "first-paint") {
                 times.firstPaintMs = ms;
-            else if (words.at(0) == "rows-painted")
+                if (until == Until::FirstPaint)
+                    times.rowsPaintedMs = ms;
+            } else if (words.at(0) == "rows-painted")
                 times.rowsPaintedMs = ms;
         }
     }
@@ -151,7 +160,7 @@ struct Case
     QString program;
     QStringList arguments;
     int rows;
-    bool untilExit;
+    Until until;
     std::vector<double> firstPaint;
     std::vector<double> rowsPainted;
 };
@@ -227,33 +236,32 @@ int main(int argc, char** argv)
     const QString self = QCoreApplication::applicationFilePath();
     const QString preview = QStringLiteral("--preview");
     std::vector<Case> cases = {
-        {"bare QMainWindow", self, {QStringLiteral("--bare-window")}, 0, false, {}, {}},
+        {"bare QMainWindow", self, {QStringLiteral("--bare-window")}, 0, Until::FirstPaint, {}, {}},
         {"bare QTreeView, 10,000 rows",
          self,
          {QStringLiteral("--bare-tree"), QStringLiteral("10000")},
          10000,
-         false,
+         Until::RowsPainted,
          {},
          {}},
         {"bare QTreeView, 100,000 rows",
          self,
          {QStringLiteral("--bare-tree"), QStringLiteral("100000")},
          100000,
-         false,
+         Until::RowsPainted,
          {},
          {}},
-        {"program, empty start", program, {}, 0, false, {}, {}},
-        {"program, empty folder", program, {empty}, 0, false, {}, {}},
-        {"program, 10,000 files", program, {small}, 10000, false, {}, {}},
-        {"program, 100,000 files", program, {large}, 100000, false, {}, {}},
-        {"--preview, 10,000 files", program, {preview, small}, 10000, true, {}, {}},
-        {"--preview, 100,000 files", program, {preview, large}, 100000, true, {}, {}},
+        {"program, empty start", program, {}, 0, Until::RowsPainted, {}, {}},
+        {"program, empty folder", program, {empty}, 0, Until::RowsPainted, {}, {}},
+        {"program, 10,000 files", program, {small}, 10000, Until::RowsPainted, {}, {}},
+        {"program, 100,000 files", program, {large}, 100000, Until::RowsPainted, {}, {}},
+        {"--preview, 10,000 files", program, {preview, small}, 10000, Until::Exit, {}, {}},
+        {"--preview, 100,000 files", program, {preview, large}, 100000, Until::Exit, {}, {}},
     };
     // A first round warms the page cache and the font cache; it is not counted.
     for (int round = 0; round <= rounds; ++round) {
         for (Case& c : cases) {
-            const Times times =
-                timeProcess(c.program, c.arguments, c.rows, environment, c.untilExit);
+            const Times times = timeProcess(c.program, c.arguments, c.rows, environment, c.until);
             if (times.firstPaintMs < 0 || times.rowsPaintedMs < 0) {
                 std::fprintf(stderr, "%s: no paint of its rows within %d s\n", c.name,
                              TimeoutMs / 1000);

@@ -78,11 +78,14 @@ void FolderListingWorker::start(const FolderListingRequest& request)
     job->request = request;
     job->thread = QThread::create([this, job] {
         const FolderListing listing = readFolder(job->request);
-        for (qsizetype first = 0; first < listing.rows.size(); first += BatchRows) {
+        // The first rows come soon; the batches then double, so a large folder costs few
+        // hand-overs between the threads.
+        qsizetype size = BatchRows;
+        for (qsizetype first = 0; first < listing.rows.size(); first += size, size *= 2) {
             if (job->cancelled)
                 return;
-            const QVector<ListingRow> batch = listing.rows.mid(
-                first, std::min<qsizetype>(BatchRows, listing.rows.size() - first));
+            const QVector<ListingRow> batch =
+                listing.rows.mid(first, std::min<qsizetype>(size, listing.rows.size() - first));
             QMetaObject::invokeMethod(
                 this, [this, job, batch] { deliverBatch(job, batch); }, Qt::QueuedConnection);
             while (!job->taken.tryAcquire(1, TakenPollMs)) {

@@ -36,8 +36,9 @@ struct FolderListing
 // Lists a folder on a thread of its own, so the window paints and answers meanwhile. The rows
 // are sorted by name, as the file list sorts a folder it lists, and handed to the thread this
 // object lives in through queued signals, a batch at a time: the next batch is sent only once
-// the previous one has been taken, so the window paints the rows as they come. A new start
-// cancels the listing under way: nothing more of it is delivered.
+// the previous one has been taken, so the window paints the rows as they come. The first batch
+// holds BatchRows rows, each next one twice as many as the one before. A new start cancels the
+// listing under way: nothing more of it is delivered.
 class FolderListingWorker : public QObject
 {
     Q_OBJECT

@@ -176,11 +176,11 @@ void TestBackgroundListing::batchesMakeTheListing()
     QVERIFY(!worker.isListing());
 
     QVector<ListingRow> joined;
-    for (const QList<QVariant>& batch : batches) {
-        const auto rows = batch.at(0).value<QVector<ListingRow>>();
-        QVERIFY(rows.size() <= FolderListingWorker::BatchRows);
-        joined += rows;
-    }
+    for (const QList<QVariant>& batch : batches)
+        joined += batch.at(0).value<QVector<ListingRow>>();
+    QCOMPARE(batches.size(), 2);
+    QCOMPARE(batches.first().at(0).value<QVector<ListingRow>>().size(),
+             FolderListingWorker::BatchRows);
     const auto listing = ends.first().at(0).value<FolderListing>();
     QCOMPARE(listing.readError, 0);
     QCOMPARE(rowNames(joined), rowNames(listing.rows));
