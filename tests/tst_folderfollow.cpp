@@ -228,6 +228,7 @@ private slots:
         } else if (how == QStringLiteral("F5")) {
             w.form->VxDirTreeCombo281()->setFocus();
             QTest::keyClick(w.form->VxDirTreeCombo281(), Qt::Key_F5);
+            waitForListing(w.form);
         } else {
             w.form->ListView1ColumnClick(2);
         }
