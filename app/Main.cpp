@@ -6,6 +6,7 @@
 #include "app/FirstNumberHint.h"
 #include "app/FileListFollow.h"
 #include "app/FolderFilesPane.h"
+#include "app/FolderStatus.h"
 #include "app/GridLineDelegate.h"
 #include "app/ListedFolderWatcher.h"
 #include "app/MessageBoxes.h"
@@ -15,6 +16,7 @@
 #include "app/RenameRunCommands.h"
 #include "app/SpinEdit.h"
 #include "app/TrackListCommands.h"
+#include "app/TrackListLoader.h"
 #include "app/TrackListModel.h"
 #include "app/TrackTagCommands.h"
 #include "app/UnseenWidgetGuard.h"
@@ -23,6 +25,7 @@
 #include "core/Text.h"
 #include "core/TrackOptionTexts.h"
 #include "core/UndoTexts.h"
+#include "core/WhereTexts.h"
 #include "core/rename/RenameRecovery.h"
 #include "explorer/ListingTexts.h"
 #include "explorer/VxDirTreeCombo28.h"
@@ -87,7 +90,7 @@ TForm1::TForm1(const SettingsFile& settings, QWidget* parent)
     : QMainWindow(parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("ORVEN File Vivider"));
+    setWindowTitle(QString::fromUtf16(wheretexts::ProgramName));
     QFont windowFont(QStringLiteral("Arial"));
     windowFont.setPixelSize(13);
     setFont(windowFont);
@@ -338,6 +341,14 @@ void TForm1::createCentralControls()
     statusBar->setFixedHeight(26);
     setStatusBar(statusBar);
 
+    m_status = new FolderStatus(this, m_listView1, m_model);
+    // A folder picked is listed on a thread of its own, after the window has painted.
+    m_vxFilelistView281->setDeferredFolderReads(true);
+    m_loader = new TrackListLoader(m_vxFilelistView281, m_commands, m_folderWatcher, this);
+    connect(m_loader, &TrackListLoader::progressed, m_status,
+            [this] { m_status->setListing(m_loader->isListing()); });
+    connect(m_loader, &TrackListLoader::finished, this, &TForm1::listingEnded);
+
     m_richEdit1 = new QTextEdit(central);
     m_richEdit1->setObjectName(QStringLiteral("RichEdit1"));
     m_richEdit1->setVisible(false);
@@ -451,6 +462,7 @@ void TForm1::ApplyLanguage()
     m_oldNumberBox->setText(text::entry(text::OldNumberTexts, 0));
     m_oldNumberBox->adjustSize();
     m_firstNumber->applyLanguage();
+    m_status->applyLanguage();
     // Without the catalogue Qt's dialogs stay English; the program works on.
     qttranslations::apply(text::languageIndex());
 }
@@ -486,16 +498,42 @@ void TForm1::VxDirTreeCombo281PathChange(QObject* sender, const QString& path)
     // anything, and the listed folder's own changes come through the folder watcher.
     if (m_vxDirTreeCombo281->refreshingAfterChange())
         return;
+    const QString directory = m_vxFilelistView281->Directory();
+    if (vxfilelist::isDrivesText(directory)) {
+        m_loader->cancel();
+        m_status->setListing(false);
+        m_status->setFolder(QString());
+        m_runs->rebuildFromFileList();
+        m_commands->UpdatePreview();
+        return;
+    }
     // A run that was cut off in this folder is settled before its files are listed.
-    const QByteArray folder = platform::encodePath(m_vxFilelistView281->Directory());
-    if (!m_vxFilelistView281->isDrivesLayout() && renaming::RenameRecovery::hasJournal(folder)) {
+    const QByteArray folder = platform::encodePath(directory);
+    if (renaming::RenameRecovery::hasJournal(folder)) {
+        m_loader->cancel();
         m_folderWatcher->hold();
         const auto release = qScopeGuard([this] { m_folderWatcher->release(); });
         recoveryoffer::offerRecovery(this, folder);
-        m_vxFilelistView281->UpdateFileList();
     }
-    m_runs->rebuildFromFileList();
-    m_commands->UpdatePreview();
+    m_status->setFolder(directory);
+    m_loader->start();
+    m_runs->updateUndoAction();
+}
+
+void TForm1::listingEnded(int readError)
+{
+    Q_UNUSED(readError)
+    m_status->setListing(false);
+    m_status->setReadError(m_vxFilelistView281->readErrorText());
+}
+
+bool TForm1::listingComplete()
+{
+    if (!m_loader->isListing())
+        return true;
+    messageboxes::showWarning(
+        this, wheretexts::stillListingText(m_loader->rowsSoFar(), text::languageIndex()));
+    return false;
 }
 
 void TForm1::openStartFolder(const QByteArray& path)
@@ -563,12 +601,14 @@ void TForm1::setProgressDialog(TOKBottomDlg1* dialog)
 
 void TForm1::SpeedButton1Click()
 {
-    m_runs->renameTracks();
+    if (listingComplete())
+        m_runs->renameTracks();
 }
 
 void TForm1::UndoRename1Click()
 {
-    m_runs->undoLastRun();
+    if (listingComplete())
+        m_runs->undoLastRun();
 }
 
 void TForm1::SpeedButton2Click()
@@ -598,17 +638,21 @@ void TForm1::SpeedButton6Click()
 
 void TForm1::ListView1ColumnClick(int column)
 {
-    m_commands->ListView1ColumnClick(column);
+    // A sort now would leave the rows still to come unsorted.
+    if (listingComplete())
+        m_commands->ListView1ColumnClick(column);
 }
 
 void TForm1::Print1Click()
 {
-    m_export->print();
+    if (listingComplete())
+        m_export->print();
 }
 
 void TForm1::Export1Click()
 {
-    m_export->exportText();
+    if (listingComplete())
+        m_export->exportText();
 }
 
 void TForm1::ExportPlaylist(const QString& fileName)
@@ -637,7 +681,8 @@ void TForm1::ExportTrackList(const QString& fileName)
 
 void TForm1::ExportPdf1Click()
 {
-    m_export->exportPdf();
+    if (listingComplete())
+        m_export->exportPdf();
 }
 
 void TForm1::ExportTrackListPdf(const QString& fileName)

@@ -10,6 +10,7 @@ class QCheckBox;
 class ExportCommands;
 class FirstNumberHint;
 class FolderFilesPane;
+class FolderStatus;
 class ListedFolderWatcher;
 class QGroupBox;
 class QLabel;
@@ -25,6 +26,7 @@ class TOKBottomDlg1;
 class TVxDirTreeCombo28;
 class TVxFilelistView28;
 class TrackListCommands;
+class TrackListLoader;
 class TrackListModel;
 class TrackTagCommands;
 
@@ -51,6 +53,8 @@ public:
     TrackListCommands* trackListCommands() const { return m_commands; }
     TrackListModel* trackListModel() const { return m_model; }
     TrackTagCommands* trackTagCommands() const { return m_tags; }
+    TrackListLoader* trackListLoader() const { return m_loader; }
+    FolderStatus* folderStatus() const { return m_status; }
 
     void FormCreate();
     void LoadSettings();
@@ -104,6 +108,10 @@ private:
     // The user took the folder pane elsewhere: the picker and the track list go along, as if the
     // folder had been picked.
     void followFolderPane(const QString& directory);
+    // True when every row of the folder is listed; otherwise says why the command that asked
+    // cannot start yet.
+    bool listingComplete();
+    void listingEnded(int readError);
 
     SettingsFile m_settings;
     TOKBottomDlg* m_aboutDialog = nullptr;
@@ -147,6 +155,8 @@ private:
     TrackListCommands* m_commands = nullptr;
     TrackTagCommands* m_tags = nullptr;
     ListedFolderWatcher* m_folderWatcher = nullptr;
+    TrackListLoader* m_loader = nullptr;
+    FolderStatus* m_status = nullptr;
     QTextEdit* m_richEdit1 = nullptr;
     ExportCommands* m_export = nullptr;
     RenameRunCommands* m_runs = nullptr;

@@ -95,6 +95,22 @@ void TrackListCommands::rebuild(const QVector<ListingRow>& listing,
     readFolderNames(listedNames);
 }
 
+void TrackListCommands::beginListing()
+{
+    rebuild(QVector<ListingRow>(), nullptr);
+}
+
+void TrackListCommands::appendListed(const QVector<ListingRow>& batch)
+{
+    m_model->appendRows(trackpipeline::tracks(batch));
+}
+
+void TrackListCommands::finishListing(const std::vector<QByteArray>& names)
+{
+    readFolderNames(&names);
+    UpdatePreview();
+}
+
 void TrackListCommands::followListing(const QVector<ListingRow>& listing)
 {
     const int selected = selectedRow();

@@ -71,6 +71,12 @@ public:
     void RebuildTrackList();
     void RebuildTrackList(const QVector<ListingRow>& listing);
     void UpdatePreview();
+    // A folder listed in the background: the rows start empty, take each batch as it comes
+    // (rows the user moved meanwhile stay where they were put), and get their previews once the
+    // listing has ended, checked against `names` (the folder's every name, none to read them).
+    void beginListing();
+    void appendListed(const QVector<ListingRow>& batch);
+    void finishListing(const std::vector<QByteArray>& names);
     // After a change in the folder: the rows follow `listing` in place (see
     // TrackListModel::mergeRows), the folder's names are read again and the previews follow.
     // The sort column and its marker stay.

@@ -191,6 +191,15 @@ void TrackListModel::setRows(const QVector<TrackRow>& rows)
     endResetModel();
 }
 
+void TrackListModel::appendRows(const QVector<TrackRow>& rows)
+{
+    if (rows.isEmpty())
+        return;
+    beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + rows.size()) - 1);
+    m_rows.append(rows);
+    endInsertRows();
+}
+
 void TrackListModel::insertTrackRow(int position, const TrackRow& row)
 {
     Q_ASSERT(position >= 0 && position <= m_rows.size());

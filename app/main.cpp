@@ -9,10 +9,14 @@
 
 #include <QByteArrayList>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <QTimer>
 
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -24,6 +28,39 @@ QByteArrayList commandLine(int argc, char* argv[])
         arguments.append(QByteArray(argv[i]));
     return arguments;
 }
+
+// Runs an action once, after the first paint of the widget it watches: the window shows before
+// the folder given at start is read.
+class AfterFirstPaint : public QObject
+{
+public:
+    static constexpr int FallbackMs = 2000;
+
+    AfterFirstPaint(QWidget* window, std::function<void()> action)
+        : QObject(window), m_action(std::move(action))
+    {
+        window->installEventFilter(this);
+        // A window that is never exposed (another workspace) still gets its folder.
+        QTimer::singleShot(FallbackMs, this, [this] {
+            if (m_action)
+                std::exchange(m_action, {})();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && m_action) {
+            watched->removeEventFilter(this);
+            // After this paint has ended.
+            QMetaObject::invokeMethod(this, std::exchange(m_action, {}), Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
 
 } // namespace
 
@@ -52,10 +89,13 @@ int main(int argc, char* argv[])
     form1.setAboutDialog(&okBottomDlg);
     form1.setProgressDialog(&okBottomDlg1);
 
-    form1.showMaximized();
-    recoveryoffer::offerPendingRecoveries(&form1);
     // Qt has taken its own options out of argv: what remains is the folder to start in.
-    if (argc > 1)
-        form1.openStartFolder(QByteArray(argv[1]));
+    const QByteArray startFolder = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    new AfterFirstPaint(&form1, [&form1, startFolder] {
+        recoveryoffer::offerPendingRecoveries(&form1);
+        if (!startFolder.isEmpty())
+            form1.openStartFolder(startFolder);
+    });
+    form1.showMaximized();
     return QApplication::exec();
 }

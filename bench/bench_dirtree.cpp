@@ -1,7 +1,10 @@
 // Expands, in the drop-down directory tree, a generated folder whose subfolders are full of
 // files, the case where finding each subfolder's expand mark costs most, and prints the time
-// against the least a tree must do, measured in the same run: read the folder's names, and
-// in every subfolder read names until one is a folder.
+// against the least a tree must do, measured in the same run. The tree's time is the whole
+// expansion as the user sees it: the folder read, each subfolder's expand mark, the sort, the
+// layout and the paint of the expanded rows. The floor reads the folder's names and asks each
+// subfolder for its status, whose link count tells whether it holds a folder on the file
+// systems that count them; elsewhere it reads the subfolder until its first folder.
 //
 // Usage: bench_dirtree [subfolder count] [files per subfolder]
 
@@ -67,8 +70,14 @@ qint64 baseline(const QByteArray& root, int& withMark)
     DIR* stream = ::opendir(root.constData());
     withMark = 0;
     while (const dirent* e = ::readdir(stream)) {
-        if (e->d_type == DT_DIR && e->d_name[0] != '.')
-            withMark += firstSubfolder(root + '/' + e->d_name) ? 1 : 0;
+        if (e->d_type != DT_DIR || e->d_name[0] == '.')
+            continue;
+        struct stat status;
+        if (::fstatat(::dirfd(stream), e->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        // A link count of 1 is a file system that does not count subfolders.
+        if (status.st_nlink > 2 || (status.st_nlink == 1 && firstSubfolder(root + '/' + e->d_name)))
+            ++withMark;
     }
     ::closedir(stream);
     return timer.nsecsElapsed();
@@ -87,9 +96,15 @@ qint64 expandInTree(const QString& root, int& withMark)
     }
     if (!node)
         return -1;
+    // Shown, so the expansion is laid out and painted as in the drop-down.
+    tree.setGeometry(0, 0, 400, 600);
+    tree.show();
+    tree.viewport()->repaint();
     QElapsedTimer timer;
     timer.start();
     node->setExpanded(true);
+    tree.scrollToItem(node->child(0));
+    tree.viewport()->repaint();
     const qint64 elapsed = timer.nsecsElapsed();
     withMark = 0;
     for (int i = 0; node && i < node->childCount(); ++i)
@@ -101,6 +116,8 @@ qint64 expandInTree(const QString& root, int& withMark)
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int folders = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
     const int files = argc > 2 ? std::max(0, atoi(argv[2])) : 1000;
@@ -114,11 +131,15 @@ int main(int argc, char** argv)
     int marks = 0, baseMarks = 0;
     for (int run = 0; run < kRuns; ++run) {
         const qint64 t = expandInTree(dir.path(), marks);
+        if (t < 0) {
+            std::fprintf(stderr, "the folder is not in the tree\n");
+            return 1;
+        }
         const qint64 b = baseline(root, baseMarks);
         best = best < 0 ? t : std::min(best, t);
         bestBase = bestBase < 0 ? b : std::min(bestBase, b);
     }
-    std::printf("%d subfolders of %d files: tree %.1f ms, baseline %.1f ms, ratio %.1f\n", folders,
+    std::printf("%d subfolders of %d files: tree %.2f ms, floor %.2f ms, ratio %.2f\n", folders,
                 files, best / 1e6, bestBase / 1e6, double(best) / double(bestBase));
     std::printf("expand marks: tree %d, baseline %d%s\n", marks, baseMarks,
                 marks == baseMarks ? "" : "  MISMATCH");

@@ -1,30 +1,30 @@
-// Time from constructing the main window to its first paint event: on an empty start and on
-// folders of 10,000 and 100,000 files given as the start folder, against a bare QMainWindow
-// measured the same way in the same run. Rounds interleave the four cases; the minimum and the
-// median of each are printed with their ratios to the bare window.
+// Whole processes from their start to the first paint and to all rows painted, timed from
+// outside: each case is a new process with paint_shim preloaded, which writes the monotonic
+// clock at those paints (see paint_shim.cpp). The cases, in interleaved rounds:
+//   - a bare QMainWindow (this program, --bare-window): the first-paint floor;
+//   - a bare QTreeView with a custom model of the same row count (--bare-tree N);
+//   - the program on an empty start and on folders of 10,000 and 100,000 files;
+//   - `ORVENFR --preview` on the folder, to its end: the same work as the window's rows (the
+//     listing, the track rows, the numbering and the rename check) without a window.
+// The minimum and the median of each are printed, with the program's ratios: first paint to
+// the bare window's, all rows painted to the bare tree's and to the --preview process's.
 //
-// Every case runs in this one process, so the fonts, the style and the first-use costs of Qt are
-// paid once in a warm-up and not by whichever case comes first.
-//
-// Usage: bench_startup [--rounds N]; the folders go to $TMPDIR or /tmp.
-
-#include "app/Main.h"
-#include "core/SettingsFile.h"
+// Usage: bench_startup [--rounds N] [--program PATH]; PATH is the program to time (another
+// build of it, for figures before and after). The folders go to $TMPDIR or /tmp; the program
+// runs with HOME and XDG folders of its own there.
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
-#include <QEvent>
+#include <QDir>
 #include <QFile>
 #include <QMainWindow>
-#include <QStandardPaths>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <memory>
 #include <vector>
 
 #include <fcntl.h>
@@ -33,8 +33,12 @@
 
 namespace {
 
+constexpr int TimeoutMs = 120000;
+
 bool makeFolder(const QByteArray& folder, int count)
 {
+    if (::mkdir(folder.constData(), 0755) != 0)
+        return false;
     for (int i = 0; i < count; ++i) {
         const QByteArray name = QByteArray::number(i).rightJustified(5, '0') + " Song title " +
                                 QByteArray::number(i * 7919 % 100003) + ".mp3";
@@ -46,41 +50,125 @@ bool makeFolder(const QByteArray& folder, int count)
     return true;
 }
 
-// Notes the first paint event a widget receives.
-class FirstPaint : public QObject
+// Five columns of texts made from the row number: what a view needs, nothing read.
+class BareModel : public QAbstractTableModel
 {
 public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    explicit BareModel(int rows) : m_rows(rows) {}
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
     {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return QObject::eventFilter(watched, event);
+        return parent.isValid() ? 0 : m_rows;
     }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : 5;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return QVariant();
+        return QStringLiteral("%1 Song title %2.mp3").arg(index.row()).arg(index.column());
+    }
+
+private:
+    int m_rows;
 };
 
-// Nanoseconds from calling `make` (which builds and shows a window) to that window's first
-// paint; -1 when it never paints.
-qint64 timeToFirstPaint(const std::function<std::unique_ptr<QWidget>(FirstPaint*)>& make)
+int runBare(int argc, char** argv, int rows)
 {
-    FirstPaint watcher;
-    QElapsedTimer timer;
-    timer.start();
-    const std::unique_ptr<QWidget> window = make(&watcher);
-    const QDeadlineTimer deadline(30000);
-    while (!watcher.painted && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return watcher.painted ? timer.nsecsElapsed() : -1;
+    QApplication app(argc, argv);
+    if (rows < 0) {
+        QMainWindow window;
+        window.showMaximized();
+        return QApplication::exec();
+    }
+    BareModel model(rows);
+    QMainWindow window;
+    auto* view = new QTreeView;
+    view->setObjectName(QStringLiteral("ListView1"));
+    view->setUniformRowHeights(true);
+    view->setRootIsDecorated(false);
+    view->setModel(&model);
+    window.setCentralWidget(view);
+    window.showMaximized();
+    return QApplication::exec();
+}
+
+struct Times
+{
+    double firstPaintMs = -1;
+    double rowsPaintedMs = -1;
+};
+
+enum class Until
+{
+    FirstPaint,  // a window without a track list
+    RowsPainted, // its rows-painted line
+    Exit,        // a process that ends by itself (--preview): its run time is both figures
+};
+
+// Starts `program` with the shim and waits until `until`; the process is then ended.
+Times timeProcess(const QString& program, const QStringList& arguments, int expectedRows,
+                  const QProcessEnvironment& base, Until until)
+{
+    const bool untilExit = until == Until::Exit;
+    QProcessEnvironment environment = base;
+    environment.insert(QStringLiteral("ORVEN_EXPECT_ROWS"), QString::number(expectedRows));
+    if (!untilExit)
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(PAINT_SHIM));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    Times times;
+    const qint64 start = QDeadlineTimer::current().deadlineNSecs();
+    process.start(program, arguments);
+    if (untilExit) {
+        if (process.waitForFinished(TimeoutMs) && process.exitCode() == 0)
+            times.firstPaintMs = times.rowsPaintedMs =
+                double(QDeadlineTimer::current().deadlineNSecs() - start) / 1e6;
+        return times;
+    }
+    QByteArray pending;
+    const QDeadlineTimer deadline(TimeoutMs);
+    while (times.rowsPaintedMs < 0 && !deadline.hasExpired() &&
+           process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(100);
+        pending += process.readAllStandardError();
+        qsizetype end = 0;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QList<QByteArray> words = pending.left(end).split(' ');
+            pending.remove(0, end + 1);
+            if (words.size() != 2)
+                continue;
+            const double ms = double(words.at(1).toLongLong() - start) / 1e6;
+            if (words.at(0) == "first-paint") {
+                times.firstPaintMs = ms;
+                if (until == Until::FirstPaint)
+                    times.rowsPaintedMs = ms;
+            } else if (words.at(0) == "rows-painted")
+                times.rowsPaintedMs = ms;
+        }
+    }
+    process.kill();
+    process.waitForFinished(TimeoutMs);
+    return times;
 }
 
 struct Case
 {
     const char* name;
-    std::function<std::unique_ptr<QWidget>(FirstPaint*)> make;
-    std::vector<double> ms;
+    QString program;
+    QStringList arguments;
+    int rows;
+    Until until;
+    std::vector<double> firstPaint;
+    std::vector<double> rowsPainted;
 };
+
+double minimum(const std::vector<double>& values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
 
 double median(std::vector<double> values)
 {
@@ -89,81 +177,136 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+const Case& find(const std::vector<Case>& cases, const char* name)
+{
+    return *std::find_if(cases.begin(), cases.end(),
+                         [name](const Case& c) { return qstrcmp(c.name, name) == 0; });
+}
+
+void printRatio(const QByteArray& what, const std::vector<double>& values,
+                const std::vector<double>& base)
+{
+    std::printf("  %-44s %9.1f %9.1f %7.2f %7.2f\n", what.constData(), minimum(values),
+                median(values), minimum(values) / minimum(base), median(values) / median(base));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The window's settings and pending-run records go to temporary places, not the user's.
-    QStandardPaths::setTestModeEnabled(true);
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--bare-window") == 0)
+            return runBare(argc, argv, -1);
+        if (qstrcmp(argv[i], "--bare-tree") == 0 && i + 1 < argc)
+            return runBare(argc, argv, std::atoi(argv[i + 1]));
+    }
+    QCoreApplication app(argc, argv);
     int rounds = 5;
+    QString program = QStringLiteral(PROGRAM);
     for (int i = 1; i + 1 < argc; ++i) {
-        if (QByteArray(argv[i]) == "--rounds")
+        if (qstrcmp(argv[i], "--rounds") == 0)
             rounds = std::max(1, std::atoi(argv[i + 1]));
+        if (qstrcmp(argv[i], "--program") == 0)
+            program = QFile::decodeName(argv[i + 1]);
     }
 
     QTemporaryDir temporary;
-    const QByteArray root = QFile::encodeName(temporary.path());
-    const QByteArray small = root + "/ten-thousand";
-    const QByteArray large = root + "/hundred-thousand";
-    if (!temporary.isValid() || ::mkdir(small.constData(), 0755) != 0 ||
-        ::mkdir(large.constData(), 0755) != 0 || !makeFolder(small, 10000) ||
-        !makeFolder(large, 100000)) {
+    const QString empty = temporary.filePath(QStringLiteral("empty"));
+    const QString small = temporary.filePath(QStringLiteral("ten-thousand"));
+    const QString large = temporary.filePath(QStringLiteral("hundred-thousand"));
+    if (!temporary.isValid() || !makeFolder(QFile::encodeName(empty), 0) ||
+        !makeFolder(QFile::encodeName(small), 10000) ||
+        !makeFolder(QFile::encodeName(large), 100000) ||
+        !QDir().mkpath(temporary.filePath(QStringLiteral("home/.config")))) {
         std::fprintf(stderr, "cannot create the folders\n");
         return 1;
     }
     ::sync();
 
-    const SettingsFile settings(temporary.filePath(QStringLiteral("exe/ORVENFR.cfg")),
-                                temporary.filePath(QStringLiteral("user/ORVENFR.cfg")));
-    const auto mainWindow = [&settings](const QByteArray& folder) {
-        return [&settings, folder](FirstPaint* watcher) -> std::unique_ptr<QWidget> {
-            auto form = std::make_unique<TForm1>(settings);
-            form->installEventFilter(watcher);
-            form->show();
-            if (!folder.isEmpty())
-                form->openStartFolder(folder);
-            return form;
-        };
-    };
-    std::vector<Case> cases = {
-        {"bare QMainWindow",
-         [](FirstPaint* watcher) -> std::unique_ptr<QWidget> {
-             auto window = std::make_unique<QMainWindow>();
-             window->installEventFilter(watcher);
-             window->show();
-             return window;
-         },
-         {}},
-        {"main window, empty start", mainWindow(QByteArray()), {}},
-        {"main window, 10,000 files", mainWindow(small), {}},
-        {"main window, 100,000 files", mainWindow(large), {}},
-    };
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString home = temporary.filePath(QStringLiteral("home"));
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
-    for (Case& c : cases)
-        timeToFirstPaint(c.make); // warm-up, not counted
-    for (int round = 0; round < rounds; ++round) {
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString preview = QStringLiteral("--preview");
+    std::vector<Case> cases = {
+        {"bare QMainWindow", self, {QStringLiteral("--bare-window")}, 0, Until::FirstPaint, {}, {}},
+        {"bare QTreeView, 10,000 rows",
+         self,
+         {QStringLiteral("--bare-tree"), QStringLiteral("10000")},
+         10000,
+         Until::RowsPainted,
+         {},
+         {}},
+        {"bare QTreeView, 100,000 rows",
+         self,
+         {QStringLiteral("--bare-tree"), QStringLiteral("100000")},
+         100000,
+         Until::RowsPainted,
+         {},
+         {}},
+        {"program, empty start", program, {}, 0, Until::RowsPainted, {}, {}},
+        {"program, empty folder", program, {empty}, 0, Until::RowsPainted, {}, {}},
+        {"program, 10,000 files", program, {small}, 10000, Until::RowsPainted, {}, {}},
+        {"program, 100,000 files", program, {large}, 100000, Until::RowsPainted, {}, {}},
+        {"--preview, 10,000 files", program, {preview, small}, 10000, Until::Exit, {}, {}},
+        {"--preview, 100,000 files", program, {preview, large}, 100000, Until::Exit, {}, {}},
+    };
+    // A first round warms the page cache and the font cache; it is not counted.
+    for (int round = 0; round <= rounds; ++round) {
         for (Case& c : cases) {
-            const qint64 ns = timeToFirstPaint(c.make);
-            if (ns < 0) {
-                std::fprintf(stderr, "%s: no paint within 30 s\n", c.name);
+            const Times times = timeProcess(c.program, c.arguments, c.rows, environment, c.until);
+            if (times.firstPaintMs < 0 || times.rowsPaintedMs < 0) {
+                std::fprintf(stderr, "%s: no paint of its rows within %d s\n", c.name,
+                             TimeoutMs / 1000);
                 return 1;
             }
-            c.ms.push_back(double(ns) / 1e6);
+            if (round == 0)
+                continue;
+            c.firstPaint.push_back(times.firstPaintMs);
+            c.rowsPainted.push_back(times.rowsPaintedMs);
         }
     }
 
-    const Case& bare = cases.front();
-    const double bareMin = *std::min_element(bare.ms.begin(), bare.ms.end());
-    const double bareMedian = median(bare.ms);
-    std::printf("time to first paint (%d rounds)\n", rounds);
-    std::printf("  %-28s %9s %9s %7s %7s\n", "", "min ms", "median ms", "x min", "x med");
+    std::printf("process start to paint (%d rounds), program %s\n", rounds, qPrintable(program));
+    std::printf("  %-44s %9s %9s\n", "", "min ms", "median ms");
     for (const Case& c : cases) {
-        const double min = *std::min_element(c.ms.begin(), c.ms.end());
-        std::printf("  %-28s %9.2f %9.2f %7.2f %7.2f\n", c.name, min, median(c.ms), min / bareMin,
-                    median(c.ms) / bareMedian);
+        std::printf("  %-44s %9.1f %9.1f   first paint\n", c.name, minimum(c.firstPaint),
+                    median(c.firstPaint));
+        if (c.rows > 0)
+            std::printf("  %-44s %9.1f %9.1f   all rows painted\n", "", minimum(c.rowsPainted),
+                        median(c.rowsPainted));
+    }
+    std::printf("ratios                                        %9s %9s %7s %7s\n", "min ms",
+                "median ms", "x min", "x med");
+    const Case& bareWindow = find(cases, "bare QMainWindow");
+    for (const char* name : {"program, empty start", "program, empty folder",
+                             "program, 10,000 files", "program, 100,000 files"}) {
+        const Case& c = find(cases, name);
+        printRatio(QByteArray(name) + ": first paint / bare window", c.firstPaint,
+                   bareWindow.firstPaint);
+    }
+    const struct
+    {
+        const char* program;
+        const char* tree;
+        const char* preview;
+    } sized[] = {
+        {"program, 10,000 files", "bare QTreeView, 10,000 rows", "--preview, 10,000 files"},
+        {"program, 100,000 files", "bare QTreeView, 100,000 rows", "--preview, 100,000 files"},
+    };
+    for (const auto& entry : sized) {
+        const Case& c = find(cases, entry.program);
+        printRatio(QByteArray(entry.program) + ": all rows / bare tree", c.rowsPainted,
+                   find(cases, entry.tree).rowsPainted);
+        printRatio(QByteArray(entry.program) + ": all rows / --preview", c.rowsPainted,
+                   find(cases, entry.preview).rowsPainted);
     }
     return 0;
 }

@@ -137,8 +137,39 @@ void TVxFilelistView28::setDirectory(const QString& value)
         m_directory =
             EnsureTrailingBackslash(folder.isRelative() ? folder.absoluteFilePath() : value);
     }
-    UpdateFileList();
+    if (m_deferredFolderReads && !vxfilelist::isDrivesText(m_directory)) {
+        // The rows of another folder must not stay under this one's name meanwhile.
+        m_model->clear();
+        m_folderNames.clear();
+        m_readError = 0;
+        if (isDrivesLayout())
+            CreateFileColumns();
+    } else {
+        UpdateFileList();
+    }
     emit directoryChanged(m_directory);
+}
+
+void TVxFilelistView28::takeListing(QVector<ListingRow> rows, std::vector<QByteArray> names,
+                                    int readError)
+{
+    m_model->clear();
+    if (isDrivesLayout())
+        CreateFileColumns();
+    m_readError = readError;
+    m_folderNames = std::move(names);
+    for (ListingRow& row : rows) {
+        if (row.kind == ListingRow::Kind::Parent)
+            row.imageIndex = m_parentImgIdx;
+    }
+    m_sortingEnabled = true;
+    m_model->appendRows(std::move(rows));
+    m_sortColumn = vxcolumn::Name;
+    m_descending = false;
+    UpdateSortArrows();
+    if (m_model->rowCount() > 0 && !selectionModel()->hasSelection())
+        selectionModel()->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::NoUpdate);
+    reportReadError();
 }
 
 void TVxFilelistView28::setDirTreeCombo(QWidget* combo)

@@ -133,6 +133,12 @@ public:
     // Lists `entries`, every entry of the listed folder as another reader read it whole, as
     // UpdateFileList() would list them (sorted by name, ascending).
     void takeEntries(const QVector<ListingRow>& entries);
+    // True: a new folder given to setDirectory is not read; its rows come from takeListing(),
+    // read elsewhere (on another thread). The volumes and explicit re-reads are read as before.
+    void setDeferredFolderReads(bool deferred) { m_deferredFolderReads = deferred; }
+    // The rows of the listed folder as a read elsewhere found them, in name order, with every
+    // name of the folder and why it could not be read (0 when it was read whole).
+    void takeListing(QVector<ListingRow> rows, std::vector<QByteArray> names, int readError);
     // False leaves the box to another list that shows the same folder; the signal still comes.
     void setUnreadableBoxShown(bool shown) { m_unreadableBoxShown = shown; }
     // The next read says again that the folder cannot be read: the user asked to see it anew.
@@ -246,6 +252,7 @@ private:
     // The folder whose unreadable box was shown, until a read of it succeeds.
     QString m_unreadableReported;
     bool m_unreadableBoxShown = true;
+    bool m_deferredFolderReads = false;
     QPointer<QWidget> m_dirTreeCombo;
     TFileType m_fileType{ftReadOnly, ftHidden, ftSystem, ftArchive};
     TFileSize m_fileSize = fsKB;

@@ -112,6 +112,8 @@ int VxParentIcon::establishIndex()
         }
     }
     const int index = images.append(icon());
-    settings.setValue(key, index);
+    // Mostly the index of the last start: a start writes no settings it does not change.
+    if (settings.value(key).toString() != QString::number(index))
+        settings.setValue(key, index);
     return index;
 }

@@ -20,6 +20,7 @@
 #include "platform/SyncedFolder.h"
 #include "tests/support/Mp3Files.h"
 #include "tests/support/OwnHome.h"
+#include "tests/support/ListingWait.h"
 #include "tests/support/TestDir.h"
 
 #include <QAbstractButton>
@@ -132,6 +133,7 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.openStartFolder(dir.pathBytes() + "/Album");
+        waitForListing(form);
         form.ListView1ColumnClick(0);
         auto* view = form.findChild<QTreeView*>(QStringLiteral("ListView1"));
         view->setCurrentIndex(view->model()->index(2, 0));
@@ -233,6 +235,7 @@ private slots:
             if (!item->isChecked())
                 item->trigger();
             form.openStartFolder(dir.pathBytes() + "/Album");
+            waitForListing(form);
             TVxFilelistView28* pane = form.folderFilesView();
             QVERIFY(pane->isVisible());
             pane->setFocus();

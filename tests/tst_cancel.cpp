@@ -7,6 +7,7 @@
 #include "core/rename/RenameRecovery.h"
 #include "core/rename/RenameReport.h"
 #include "core/rename/RenameTexts.h"
+#include "tests/support/ListingWait.h"
 #include "tests/support/ModalAnswerer.h"
 #include "tests/support/RenameRun.h"
 #include "tests/support/TestDir.h"
@@ -318,6 +319,7 @@ void TestCancel::cancelFromTheWindow()
     TOKBottomDlg1 progress;
     std::unique_ptr<TForm1> form = window(dir, &progress, language);
     form->openStartFolder(music);
+    waitForListing(form);
     QCOMPARE(form->trackListModel()->rows().size(), files);
 
     const QString shots = qEnvironmentVariable("SCREENSHOT_DIR");

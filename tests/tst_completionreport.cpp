@@ -8,6 +8,7 @@
 #include "core/rename/RenameReport.h"
 #include "explorer/VxDirTreeCombo28.h"
 #include "explorer/VxFilelistView28.h"
+#include "tests/support/ListingWait.h"
 #include "tests/support/ModalAnswerer.h"
 #include "tests/support/RenameRun.h"
 #include "tests/support/TestDir.h"
@@ -198,6 +199,7 @@ private slots:
         TOKBottomDlg1 progress;
         std::unique_ptr<TForm1> form = window(dir, &progress);
         form->openStartFolder(dir.pathBytes() + "/music");
+        waitForListing(form);
 
         ModalAnswerer boxes;
         boxes.answer(QStringLiteral("&Oui"));
@@ -259,6 +261,7 @@ private slots:
             ModalAnswerer opening;
             opening.handle(press(QStringLiteral("LaterButton")));
             form->openStartFolder(music);
+            waitForListing(form);
             QCOMPARE(opening.names, QStringList{QStringLiteral("RecoveryOfferBox")});
         }
 

@@ -4,6 +4,7 @@
 #include "app/TrackPrint.h"
 #include "core/SettingsFile.h"
 #include "core/TrackRow.h"
+#include "tests/support/ListingWait.h"
 #include "tests/support/DocumentationShots.h"
 #include "tests/support/ModalAnswerer.h"
 #include "tests/support/TestDir.h"
@@ -41,6 +42,7 @@ struct Window
                                        .arg(i),
                                    "ID3"));
         form->openStartFolder(dir.pathBytes() + "/music");
+        waitForListing(form);
         QTRY_COMPARE(form->trackListModel()->rows().size(), count);
     }
     QAction* action(const char* name) const

@@ -6,6 +6,7 @@
 #include "core/rename/RenameStatus.h"
 #include "explorer/VxDirTreeCombo28.h"
 #include "explorer/VxFilelistView28.h"
+#include "tests/support/ListingWait.h"
 #include "tests/support/ModalAnswerer.h"
 #include "tests/support/TestDir.h"
 
@@ -48,6 +49,7 @@ struct Window
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         form->openStartFolder(dir.pathBytes() + "/top/music");
+        waitForListing(form);
     }
     QString music(const QString& name = QString()) const
     {
@@ -264,9 +266,11 @@ private slots:
                  (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("B")}));
         if (how == QStringLiteral("pick")) {
             w.form->openStartFolder(w.dir.pathBytes() + "/top/music");
+            waitForListing(w.form);
         } else if (how == QStringLiteral("F5")) {
             w.form->VxDirTreeCombo281()->setFocus();
             QTest::keyClick(w.form->VxDirTreeCombo281(), Qt::Key_F5);
+            waitForListing(w.form);
         } else {
             w.form->ListView1ColumnClick(2);
         }

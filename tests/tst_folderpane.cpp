@@ -5,6 +5,7 @@
 #include "explorer/VxDirTreeCombo28.h"
 #include "explorer/VxFileClipboardData.h"
 #include "explorer/VxFilelistView28.h"
+#include "tests/support/ListingWait.h"
 #include "tests/support/ModalAnswerer.h"
 #include "tests/support/TestDir.h"
 
@@ -36,6 +37,7 @@ struct Window
         QVERIFY(dir.createDir(u"exe"_s));
         open();
         form->openStartFolder(QFile::encodeName(dir.filePath(start)));
+        waitForListing(form);
     }
     void open()
     {

@@ -4,6 +4,7 @@
 #include "explorer/VxConsts.h"
 #include "explorer/VxDirTreeCombo28.h"
 #include "explorer/VxFilelistView28.h"
+#include "tests/support/ListingWait.h"
 #include "tests/support/TestDir.h"
 
 #include <QApplication>
@@ -154,6 +155,7 @@ bool openWindow(OpenWindow& open)
     if (!QTest::qWaitForWindowActive(open.form.get()))
         return false;
     open.form->openStartFolder(QFile::encodeName(open.music));
+    waitForListing(open.form);
     return open.form->trackListModel()->rows().size() == kTracks.size();
 }
 
@@ -235,6 +237,8 @@ void TestHiddenFileList::tabReachesTheVisibleControlsOnly()
         windows.seen.clear();
         QCOMPARE(QDir::cleanPath(form.VxDirTreeCombo281()->SelectedPath()), picked);
         QCOMPARE(form.VxFilelistView281()->Directory(), folder);
+        // A key that picked the folder again lists it anew.
+        waitForListing(form);
         QCOMPARE(trackNames(form), listed);
         QTest::keyClick(window, Qt::Key_Tab);
     }

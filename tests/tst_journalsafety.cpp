@@ -9,6 +9,7 @@
 #include "explorer/VxDirTreeCombo28.h"
 #include "explorer/VxFilelistView28.h"
 #include "platform/SyncedFolder.h"
+#include "tests/support/ListingWait.h"
 #include "tests/support/ModalAnswerer.h"
 #include "tests/support/RenameRun.h"
 #include "tests/support/TestDir.h"
@@ -446,6 +447,7 @@ void TestJournalSafety::questionIsNotPutTwice()
         press(QStringLiteral("LaterButton"))(modal);
     });
     form.openStartFolder(music);
+    waitForListing(form);
     QVERIFY2(seen, "the folder picker did not report the new folder");
     QTRY_COMPARE(answerer.names.size(), 1);
     QCOMPARE(answerer.names.first(), QStringLiteral("RecoveryOfferBox"));

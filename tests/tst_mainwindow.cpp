@@ -8,6 +8,7 @@
 #include "explorer/VxDirTreeCombo28.h"
 #include "explorer/VxDirTreeView.h"
 #include "explorer/VxFilelistView28.h"
+#include "tests/support/ListingWait.h"
 #include "tests/support/ModalAnswerer.h"
 #include "tests/support/TestDir.h"
 
@@ -248,6 +249,7 @@ private slots:
         Window w(EnglishFile);
         QVERIFY(w.dir.createFile(QStringLiteral("music/A.mp3")));
         w.form->openStartFolder(w.dir.pathBytes() + "/music");
+        waitForListing(w.form);
         w.form->resize(qAbs(windowWidth), 560);
         w.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
@@ -284,6 +286,7 @@ private slots:
             }
         }
         w.form->openStartFolder(w.dir.pathBytes() + "/music");
+        waitForListing(w.form);
         w.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
         auto* view = w.find<QTreeView>("ListView1");
@@ -352,6 +355,7 @@ private slots:
         QVERIFY(w.dir.createFile(QStringLiteral("music/cover.jpg"), "c"));
         QVERIFY(w.dir.createFile(QStringLiteral("music/.hidden.mp3"), "h"));
         w.form->openStartFolder(w.dir.pathBytes() + "/music");
+        waitForListing(w.form);
         const QVector<TrackRow>& rows = w.form->trackListModel()->rows();
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows.at(0).subItem(TrackRow::Title), QStringLiteral(".hidden"));
@@ -376,6 +380,7 @@ private slots:
         QVERIFY(w.dir.createFile(QStringLiteral("music/Song.mp3"), "s"));
         QVERIFY(makeSpecialFile(kind, w.dir.pathBytes() + "/music/Special.mp3"));
         w.form->openStartFolder(w.dir.pathBytes() + "/music");
+        waitForListing(w.form);
         QCOMPARE(w.form->VxFilelistView281()->rowCount(), 2);
         const QVector<TrackRow>& rows = w.form->trackListModel()->rows();
         QCOMPARE(rows.size(), 1);
@@ -398,6 +403,7 @@ private slots:
         QVERIFY(w.dir.createFile(QStringLiteral("song.mp3")));
         ModalAnswerer boxes;
         w.form->openStartFolder(w.dir.pathBytes() + "/song.mp3");
+        waitForListing(w.form);
         QCOMPARE(boxes.seen.size(), 1);
         QVERIFY(boxes.seen.constFirst().startsWith(QStringLiteral("Avertissement|")));
         QVERIFY(boxes.seen.constFirst().contains(QStringLiteral("is not a folder")));
@@ -415,6 +421,7 @@ private slots:
         QCOMPARE(std::rename((w.dir.pathBytes() + "/plain").constData(), folder.constData()), 0);
         ModalAnswerer boxes;
         w.form->openStartFolder(folder);
+        waitForListing(w.form);
         QCOMPARE(boxes.seen.size(), 1);
         QVERIFY2(boxes.seen.constFirst().contains(
                      QStringLiteral("caf\\xE9\": its name is not valid UTF-8")),
@@ -429,6 +436,7 @@ private slots:
         QVERIFY(w.dir.createFile(QStringLiteral("music/A.mp3")));
         QVERIFY(w.dir.createFile(QStringLiteral("music/B.mp3")));
         w.form->openStartFolder(w.dir.pathBytes() + "/music");
+        waitForListing(w.form);
         auto* start = w.find<QWidget>("SpinEdit1");
         auto* edit = start->findChild<QLineEdit*>();
         QVERIFY(edit);
@@ -468,6 +476,7 @@ private slots:
         Window w(EnglishFile);
         QVERIFY(w.dir.createFile(QStringLiteral("music/00001 A.mp3")));
         w.form->openStartFolder(w.dir.pathBytes() + "/music");
+        waitForListing(w.form);
         ModalAnswerer boxes;
         w.find<QToolButton>("SpeedButton7")->click();
         QCOMPARE(boxes.seen, QStringList{QStringLiteral("ORVEN File Vivider|There is no default "
@@ -492,6 +501,7 @@ private slots:
         QVERIFY(w.dir.createFile(QStringLiteral("music/B.mp3")));
         QVERIFY(w.dir.createFile(QStringLiteral("list.txt"), "precious"));
         w.form->openStartFolder(w.dir.pathBytes() + "/music");
+        waitForListing(w.form);
         const QString target = w.dir.filePath(QStringLiteral("list.txt"));
         ModalAnswerer boxes;
         QPointer<QFileDialog> saveDialog;
@@ -527,6 +537,7 @@ private slots:
         QVERIFY(w.dir.createFile(QStringLiteral("music/00003 B.mp3"), "b"));
         QVERIFY(w.dir.createFile(QStringLiteral("music/Intro.MP3"), "i"));
         w.form->openStartFolder(w.dir.pathBytes() + "/music");
+        waitForListing(w.form);
         auto* view = w.find<QTreeView>("ListView1");
         // 00003 B above 00001 A, Intro last.
         view->setCurrentIndex(view->model()->index(1, 0));
@@ -566,6 +577,7 @@ private slots:
         w.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
         w.form->openStartFolder(w.dir.pathBytes() + "/music");
+        waitForListing(w.form);
         QWidget* target = w.find<QTreeView>("ListView1")->viewport();
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(w.dir.filePath(QStringLiteral("elsewhere/New.mp3")))});
@@ -593,6 +605,7 @@ private slots:
         picker->OpenPath(w.dir.filePath(QStringLiteral("music")));
         picker->ToggleDropDown();
         QTest::keyClick(picker, Qt::Key_Return);
+        waitForListing(w.form);
         QCOMPARE(w.form->trackListModel()->rowCount(), 4);
         ModalAnswerer boxes;
         boxes.answer(QStringLiteral("&Oui"));
@@ -611,6 +624,7 @@ private slots:
         Window w(EnglishFile);
         QVERIFY(w.dir.createFile(QStringLiteral("music/Song.mp3"), "s"));
         w.form->openStartFolder(w.dir.pathBytes() + "/music");
+        waitForListing(w.form);
         ModalAnswerer boxes;
         boxes.answer(QStringLiteral("&Non"));
         w.form->SpeedButton1Click();
@@ -627,6 +641,7 @@ private slots:
         // Not a track: a folder holding the name A would get.
         QVERIFY(w.dir.createDir(QStringLiteral("music/00001 A.mp3")));
         w.form->openStartFolder(w.dir.pathBytes() + "/music");
+        waitForListing(w.form);
         ModalAnswerer boxes;
         boxes.answer(QStringLiteral("&Oui"));
         boxes.answer(QStringLiteral("OK"));

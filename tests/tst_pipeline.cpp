@@ -7,6 +7,7 @@
 #include "core/rename/RenameRequests.h"
 #include "explorer/VxDirTreeCombo28.h"
 #include "explorer/VxFilelistView28.h"
+#include "tests/support/ListingWait.h"
 #include "tests/support/SpinEditKeys.h"
 #include "tests/support/TestDir.h"
 
@@ -98,6 +99,7 @@ void TestPipeline::windowAndBatchAgree()
                              dir.filePath(QStringLiteral("config/ORVENFR.cfg"))));
     form.show();
     form.openStartFolder(dir.pathBytes());
+    waitForListing(form);
     typeInto(form.findChild<SpinEdit*>(QStringLiteral("SpinEdit1")), QStringLiteral("10"));
     typeInto(form.findChild<SpinEdit*>(QStringLiteral("SpinEdit2")), QStringLiteral("5"));
     QTRY_COMPARE(form.trackListModel()->rows().size(), qsizetype(std::size(kTracks)));

@@ -1,6 +1,7 @@
 #include "app/Main.h"
 #include "app/TrackListModel.h"
 #include "core/SettingsFile.h"
+#include "tests/support/ListingWait.h"
 #include "tests/support/ModalAnswerer.h"
 #include "tests/support/TestDir.h"
 
@@ -38,6 +39,7 @@ struct Window
         form = std::make_unique<TForm1>(
             SettingsFile(dir.filePath(QStringLiteral("exe/ORVENFR.cfg")), QString()));
         form->openStartFolder(dir.pathBytes() + "/music");
+        waitForListing(form);
     }
     QCheckBox* option() const
     {

@@ -7,6 +7,7 @@
 #include "core/rename/RenameEngine.h"
 #include "core/rename/RunHistory.h"
 #include "platform/SyncedFolder.h"
+#include "tests/support/ListingWait.h"
 #include "tests/support/ModalAnswerer.h"
 #include "tests/support/RenameRun.h"
 #include "tests/support/TestDir.h"
@@ -138,6 +139,7 @@ void TestUndoWindow::undoFromTheActionsMenu()
     std::unique_ptr<TForm1> form = window(dir, &progress, french);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     form->openStartFolder(music);
+    waitForListing(form);
     QAction* undo = undoAction(*form);
     QVERIFY(undo);
     QCOMPARE(undo->text(), caption);
@@ -189,6 +191,7 @@ void TestUndoWindow::reportNamesTheFilesLeftAlone()
     TOKBottomDlg1 progress;
     std::unique_ptr<TForm1> form = window(dir, &progress, false);
     form->openStartFolder(music);
+    waitForListing(form);
     {
         ModalAnswerer boxes;
         boxes.answer(QStringLiteral("&Oui"));
@@ -245,6 +248,7 @@ void TestUndoWindow::runFinishedByTheRecoveryCanBeUndone()
         });
         opening.answer(QStringLiteral("OK"));
         form->openStartFolder(music);
+        waitForListing(form);
         QCOMPARE(opening.seen.size(), 2);
     }
     QCOMPARE(renametest::snapshot(music), renametest::placed(kRun, true));

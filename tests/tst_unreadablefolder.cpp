@@ -1,3 +1,4 @@
+#include "app/FolderStatus.h"
 #include "app/Main.h"
 #include "core/SettingsFile.h"
 #include "explorer/VxConsts.h"
@@ -5,6 +6,7 @@
 #include "platform/DirEnum.h"
 #include "tests/support/FileListFixture.h"
 #include "tests/support/FuseVolume.h"
+#include "tests/support/ListingWait.h"
 #include "tests/support/ModalAnswerer.h"
 #include "tests/support/TestDir.h"
 
@@ -113,6 +115,11 @@ void TestUnreadableFolder::mainWindowSaysWhyThereAreNoTracks()
     answerer.answer(QStringLiteral("OK"));
     answerer.answer(QStringLiteral("OK"));
     form.openStartFolder(platform::encodePath(volume.filePath(FuseVolume::damagedFolder())));
+    waitForListing(form);
+    // The empty list says why in its own area before any command is tried.
+    QVERIFY2(
+        form.folderStatus()->emptyText().startsWith(QStringLiteral("This folder cannot be read: ")),
+        qPrintable(form.folderStatus()->emptyText()));
     form.SpeedButton1Click();
     QCOMPARE(answerer.texts.size(), 2);
     QVERIFY2(answerer.texts.last().startsWith(QStringLiteral("The folder \"")) &&

@@ -3,6 +3,7 @@
 #include "app/Main.h"
 #include "app/TrackListModel.h"
 #include "core/SettingsFile.h"
+#include "tests/support/ListingWait.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,6 +71,7 @@ bool shoot(const QString& root, const QString& fileName)
     if (!QTest::qWaitForWindowExposed(&form))
         return false;
     form.openStartFolder(QFile::encodeName(root + QStringLiteral("/Music/Album")));
+    waitForListing(form);
     const int tracks = int(std::size(Tracks));
     if (!QTest::qWaitFor([&] { return form.trackListModel()->rows().size() == tracks; }))
         return false;
