@@ -57,7 +57,7 @@ void TrackListLoader::takeRows(const QVector<ListingRow>& rows)
     emit progressed();
 }
 
-void TrackListLoader::finish(const FolderListing& listing)
+void TrackListLoader::finish(const FolderListingResult& listing)
 {
     // A box saying the folder cannot be read shows without the hourglass.
     m_hourglass.reset();

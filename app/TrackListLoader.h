@@ -38,7 +38,7 @@ signals:
 
 private:
     void takeRows(const QVector<ListingRow>& rows);
-    void finish(const FolderListing& listing);
+    void finish(const FolderListingResult& listing);
     void endWaiting();
 
     TVxFilelistView28* m_fileList;

@@ -40,9 +40,9 @@ QByteArray FolderListingWorker::directory() const
     return m_job ? m_job->request.directory : QByteArray();
 }
 
-FolderListing FolderListingWorker::readFolder(const FolderListingRequest& request)
+FolderListingResult FolderListingWorker::readFolder(const FolderListingRequest& request)
 {
-    FolderListing listing;
+    FolderListingResult listing;
     listing.directory = request.directory;
     for (const QString& pattern : vxfilelist::maskPatterns(request.mask)) {
         int error = 0;
@@ -77,7 +77,7 @@ void FolderListingWorker::start(const FolderListingRequest& request)
     auto job = std::make_shared<Job>();
     job->request = request;
     job->thread = QThread::create([this, job] {
-        const FolderListing listing = readFolder(job->request);
+        const FolderListingResult listing = readFolder(job->request);
         // The first rows come soon; the batches then double, so a large folder costs few
         // hand-overs between the threads.
         qsizetype size = BatchRows;
@@ -127,7 +127,8 @@ void FolderListingWorker::deliverBatch(const std::shared_ptr<Job>& job,
     job->taken.release();
 }
 
-void FolderListingWorker::deliverEnd(const std::shared_ptr<Job>& job, const FolderListing& listing)
+void FolderListingWorker::deliverEnd(const std::shared_ptr<Job>& job,
+                                     const FolderListingResult& listing)
 {
     if (job != m_job)
         return;

@@ -25,7 +25,7 @@ struct FolderListingRequest
 // together), every name of the folder as the read found them, and why the folder could not be
 // read (the system's error number, 0 when it was read whole). A folder not read whole has no
 // rows: a short listing never passes for the folder.
-struct FolderListing
+struct FolderListingResult
 {
     QByteArray directory;
     QVector<ListingRow> rows;
@@ -59,19 +59,19 @@ public:
 
     // The reading part on the calling thread: the folder's rows in name order, as the file list
     // reads them, with its names and its read error.
-    static FolderListing readFolder(const FolderListingRequest& request);
+    static FolderListingResult readFolder(const FolderListingRequest& request);
 
 signals:
     // The next rows of the listing under way, in name order.
     void rowsListed(const QVector<ListingRow>& rows);
     // The listing ended (after its last batch), whether or not the folder could be read.
-    void finished(const FolderListing& listing);
+    void finished(const FolderListingResult& listing);
 
 private:
     struct Job;
 
     void deliverBatch(const std::shared_ptr<Job>& job, const QVector<ListingRow>& rows);
-    void deliverEnd(const std::shared_ptr<Job>& job, const FolderListing& listing);
+    void deliverEnd(const std::shared_ptr<Job>& job, const FolderListingResult& listing);
     void waitForThreads();
 
     std::shared_ptr<Job> m_job;

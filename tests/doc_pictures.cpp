@@ -18,9 +18,9 @@
 #include "explorer/VxFilelistView28PopUp.h"
 #include "platform/DirEnum.h"
 #include "platform/SyncedFolder.h"
+#include "tests/support/ListingWait.h"
 #include "tests/support/Mp3Files.h"
 #include "tests/support/OwnHome.h"
-#include "tests/support/ListingWait.h"
 #include "tests/support/TestDir.h"
 
 #include <QAbstractButton>
@@ -177,6 +177,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             form.openStartFolder(
                 platform::encodePath(dir.filePath(QStringLiteral("sam/Music/Chopin – Nocturnes"))));
+            waitForListing(form);
             TVxDirTreeCombo28* combo = form.VxDirTreeCombo281();
             combo->setFocus();
             combo->ToggleDropDown();
@@ -290,6 +291,7 @@ private slots:
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             form.openStartFolder(dir.pathBytes() + "/Album");
+            waitForListing(form);
             const QString language = french ? QStringLiteral("fr") : QStringLiteral("en");
             auto* start = form.findChild<SpinEdit*>(QStringLiteral("SpinEdit1"));
             auto* increment = form.findChild<SpinEdit*>(QStringLiteral("SpinEdit2"));
@@ -342,6 +344,7 @@ private slots:
             if (!shown->isChecked())
                 shown->trigger();
             form.openStartFolder(dir.pathBytes() + "/Album");
+            waitForListing(form);
             form.findChild<QAction*>(QStringLiteral("OrderByTags1"))->trigger();
             QTRY_COMPARE(form.trackListModel()->rows().constFirst().nameBytes,
                          QByteArray("Morning Light.mp3"));

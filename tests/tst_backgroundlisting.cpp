@@ -181,7 +181,7 @@ void TestBackgroundListing::batchesMakeTheListing()
     QCOMPARE(batches.size(), 2);
     QCOMPARE(batches.first().at(0).value<QVector<ListingRow>>().size(),
              FolderListingWorker::BatchRows);
-    const auto listing = ends.first().at(0).value<FolderListing>();
+    const auto listing = ends.first().at(0).value<FolderListingResult>();
     QCOMPARE(listing.readError, 0);
     QCOMPARE(rowNames(joined), rowNames(listing.rows));
 
@@ -207,7 +207,7 @@ void TestBackgroundListing::newFolderGivesUpTheListing()
     worker.start(mp3Request(m_large));
     worker.start(mp3Request(small.pathBytes()));
     QTRY_COMPARE_WITH_TIMEOUT(ends.count(), 1, 30000);
-    QCOMPARE(ends.first().at(0).value<FolderListing>().directory, small.pathBytes() + '/');
+    QCOMPARE(ends.first().at(0).value<FolderListingResult>().directory, small.pathBytes() + '/');
     QCOMPARE(batches.count(), 1);
     QCOMPARE(batches.first().at(0).value<QVector<ListingRow>>().size(), 3);
 

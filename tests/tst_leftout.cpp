@@ -3,6 +3,7 @@
 #include "app/TrackListModel.h"
 #include "core/SettingsFile.h"
 #include "tests/support/BatchRun.h"
+#include "tests/support/ListingWait.h"
 #include "tests/support/ModalAnswerer.h"
 #include "tests/support/RenameRun.h"
 #include "tests/support/TestDir.h"
@@ -36,6 +37,7 @@ struct Window
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         form->openStartFolder(music());
+        waitForListing(form);
         list()->setFocus();
     }
     QByteArray music() const { return dir.pathBytes() + "/music"; }
@@ -198,6 +200,7 @@ private slots:
                 QPoint(header->sectionViewportPosition(column) + 10, header->height() / 2));
         } else {
             w.form->openStartFolder(w.music());
+            waitForListing(w.form);
         }
         for (const TrackRow& row : w.form->trackListModel()->rows())
             QVERIFY2(!row.leftOut, row.nameBytes.constData());

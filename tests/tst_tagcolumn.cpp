@@ -6,6 +6,7 @@
 #include "app/TrackListModel.h"
 #include "app/TrackTagCommands.h"
 #include "core/SettingsFile.h"
+#include "tests/support/ListingWait.h"
 #include "tests/support/Mp3Files.h"
 #include "tests/support/TestDir.h"
 
@@ -59,7 +60,11 @@ struct Window
                                mp3files::id3v2(3, {{"TRCK", u"2"_qs}}, 900).left(40)));
     }
 
-    void open() { form->openStartFolder(dir.pathBytes() + "/music"); }
+    void open()
+    {
+        form->openStartFolder(dir.pathBytes() + "/music");
+        waitForListing(form);
+    }
     TrackListModel* model() const { return form->trackListModel(); }
     QTreeView* view() const { return form->findChild<QTreeView*>(QStringLiteral("ListView1")); }
     QAction* action(const char* name) const

@@ -5,6 +5,7 @@
 #include "app/TrackPrint.h"
 #include "core/SettingsFile.h"
 #include "core/rename/RunHistory.h"
+#include "tests/support/ListingWait.h"
 #include "tests/support/ModalAnswerer.h"
 #include "tests/support/RenameRun.h"
 #include "tests/support/SpinEditKeys.h"
@@ -47,6 +48,7 @@ struct Window
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         form->openStartFolder(music());
+        waitForListing(form);
     }
     QByteArray music() const { return dir.pathBytes() + "/music"; }
     QTreeView* list() const { return form->findChild<QTreeView*>(QStringLiteral("ListView1")); }

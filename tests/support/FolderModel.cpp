@@ -412,7 +412,7 @@ bool FolderModel::checkHistory(Kind kind, bool concurrent, bool killed, bool set
     }
     // Grown past the runs it keeps at most, the history drops runs down to those it keeps at
     // least; otherwise it loses none.
-    const bool trimmed = m_runs.size() > size_t(renaming::RunHistory::kMaxRuns) &&
+    const bool trimmed = m_runs.size() > qsizetype(renaming::RunHistory::kMaxRuns) &&
                          runs.size() >= size_t(renaming::RunHistory::kKeptRuns);
     for (auto it = m_runs.begin(); it != m_runs.end();) {
         if (held.contains(it.key())) {
