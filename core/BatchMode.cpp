@@ -125,15 +125,22 @@ Options numberingOptions(Options options, const QByteArrayList& arguments, qsize
             options.dropOldNumbers = true;
             continue;
         }
-        if (option != "--start" && option != "--increment" && option != "--order" &&
-            option != "--playlist")
+        const bool playlist = option == "--playlist" || option == "--playlist-uris";
+        if (option != "--start" && option != "--increment" && option != "--order" && !playlist)
             return refused(
                 QStringLiteral("Unknown option \"%1\".").arg(nameescape::escaped(option)));
-        if (i + 1 >= arguments.size() || (option == "--playlist" && arguments.at(i + 1).isEmpty()))
+        if (i + 1 >= arguments.size() || (playlist && arguments.at(i + 1).isEmpty()))
             return refused(QStringLiteral("%1 needs a value.").arg(nameescape::escaped(option)));
+        // Two playlists would leave the user guessing which one a failure was about.
+        if (playlist && !options.playlist.isEmpty())
+            return refused(QStringLiteral("Only one playlist is written: give --playlist or "
+                                          "--playlist-uris once."));
         const QByteArray& value = arguments.at(++i);
-        if (option == "--playlist")
+        if (playlist) {
             options.playlist = value;
+            options.playlistForm = option == "--playlist" ? playlistexport::Form::Names
+                                                          : playlistexport::Form::Addresses;
+        }
         if (option == "--start" && !parseNumber(value, 0, 99999, &options.start))
             return refused(QStringLiteral("The start must be a number from 0 to 99999, not \"%1\".")
                                .arg(nameescape::escaped(value)));
@@ -253,7 +260,7 @@ bool writePlaylist(const Options& options, const QByteArray& directory, const QB
     batchstop::deferSignals();
     const playlistexport::PlaylistResult result = playlistexport::writePlaylist(
         options.playlist, directory, names, text::English, playlistexport::Replacing::PlaylistOnly,
-        &batchstop::requested);
+        &batchstop::requested, options.playlistForm);
     if (!result.ok && !result.abandoned)
         err << result.errorMessage << '\n';
     return result.ok;
@@ -311,9 +318,11 @@ QString helpText()
     return QStringLiteral(
         "Usage: ORVENFR [FOLDER]\n"
         "       ORVENFR --preview FOLDER [--start S] [--increment I] [--order ORDER]\n"
-        "                                [--drop-old-numbers] [--playlist FILE]\n"
+        "                                [--drop-old-numbers]\n"
+        "                                [--playlist FILE | --playlist-uris FILE]\n"
         "       ORVENFR --rename FOLDER [--start S] [--increment I] [--order ORDER]\n"
-        "                               [--drop-old-numbers] [--playlist FILE]\n"
+        "                               [--drop-old-numbers]\n"
+        "                               [--playlist FILE | --playlist-uris FILE]\n"
         "       ORVENFR --recover FOLDER finish|rollback|set-aside\n"
         "       ORVENFR --history FOLDER\n"
         "       ORVENFR --undo FOLDER\n"
@@ -356,7 +365,11 @@ QString helpText()
         "               name the run reads or gives (in any letter case), a file of this\n"
         "               program, a link, a folder or a special file: anything else is refused\n"
         "               before a file is renamed; the new playlist is written beside the old\n"
-        "               one and takes its place whole\n"
+        "               one and takes its place whole; mpg123, mpv and most players read it\n"
+        "  --playlist-uris\n"
+        "               write the playlist FILE as --playlist does, but naming each file by\n"
+        "               its absolute file:// address, every byte outside A-Z a-z 0-9 - . _ ~\n"
+        "               percent-encoded; VLC and mpv read it, mpg123 does not\n"
         "  --help       this text\n"
         "\n"
         "What is printed from a file name stays on its line: a tab, a line feed and a backslash\n"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PlaylistExport.h"
 #include "core/TrackPipeline.h"
 
 #include <QByteArray>
@@ -46,7 +47,8 @@ struct Options
     RecoverAction recoverAction = RecoverAction::Finish;
     bool dropOldNumbers = false;
     QByteArray playlist; // the playlist to write after a preview or a rename; empty for none
-    QString error;       // why the arguments are refused; empty when they are fine
+    playlistexport::Form playlistForm = playlistexport::Form::Names;
+    QString error; // why the arguments are refused; empty when they are fine
 };
 
 // Reads the arguments after the program name. A batch command comes first; without one the
