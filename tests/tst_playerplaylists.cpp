@@ -147,9 +147,9 @@ void TestPlayerPlaylists::playsEveryEntryInOrder_data()
     QTest::newRow("mpg123/names/in-the-folder") << u"mpg123"_qs << false << true;
     QTest::newRow("mpg123/names/elsewhere") << u"mpg123"_qs << false << false;
     QTest::newRow("mpv/names/in-the-folder") << u"mpv"_qs << false << true;
-    QTest::newRow("mpv/addresses/elsewhere") << u"mpv"_qs << true << false;
-    QTest::newRow("vlc/addresses/in-the-folder") << u"cvlc"_qs << true << true;
-    QTest::newRow("vlc/addresses/elsewhere") << u"cvlc"_qs << true << false;
+    // Addresses are absolute wherever the playlist lies.
+    QTest::newRow("mpv/addresses") << u"mpv"_qs << true << false;
+    QTest::newRow("vlc/addresses") << u"cvlc"_qs << true << true;
 }
 
 void TestPlayerPlaylists::playsEveryEntryInOrder()
