@@ -5,13 +5,17 @@
 #include "app/TrackListCommands.h"
 #include "app/TrackListModel.h"
 #include "app/TrackPrint.h"
+#include "core/RowHintTexts.h"
 #include "core/Text.h"
 #include "core/TrackOptionTexts.h"
+#include "explorer/VxFilelistView28.h"
 #include "platform/DirEnum.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTextEdit>
 #include <QTime>
 
@@ -44,6 +48,22 @@ QString addressesFilter()
 bool isPlaylistFilter(const QString& filter)
 {
     return filter == playlistFilter() || filter == addressesFilter();
+}
+
+// The error box of a print without a printer, with the way out that needs none: true when the
+// user chose the PDF export.
+bool askPdfInstead(QWidget* parent, const QString& message)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("ORVEN File Vivider"), message,
+                    QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("NoPrinterBox"));
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    QPushButton* pdf = box.addButton(
+        text::entry(text::RowHintTexts, text::rowhint::ExportPdfButton), QMessageBox::ActionRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+    return box.clickedButton() == pdf;
 }
 
 } // namespace
@@ -79,7 +99,8 @@ void ExportCommands::print()
     QString error;
     const std::unique_ptr<QPrinter> printer = trackprint::defaultPrinter(&error);
     if (!printer) {
-        messageboxes::showError(m_window, error);
+        if (askPdfInstead(m_window, error))
+            exportPdf();
         return;
     }
     WaitCursor wait;
@@ -146,6 +167,9 @@ QString ExportCommands::pickFile(QFileDialog* dialog) const
 {
     if (!hasRows())
         return QString();
+    // The list's own folder, where the music is, whatever the program's working folder.
+    if (!m_fileList->isDrivesLayout())
+        dialog->setDirectory(m_fileList->Directory());
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return QString();
     return dialog->selectedFiles().constFirst();

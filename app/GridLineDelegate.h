@@ -2,7 +2,8 @@
 
 #include <QStyledItemDelegate>
 
-// Draws the cell borders of a report list, which a tree view does not do by itself.
+// Draws the cell borders of a report list, which a tree view does not do by itself, on rows tall
+// enough that no accent, descender or underscore of the interface's languages touches them.
 class GridLineDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -12,4 +13,8 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The least row height at which the text of `font` keeps clear of the cell borders.
+    static int rowHeight(const QFont& font);
 };

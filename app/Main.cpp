@@ -3,6 +3,7 @@
 #include "app/DateColumnWidth.h"
 #include "app/Dialog1.h"
 #include "app/ExportCommands.h"
+#include "app/FirstNumberHint.h"
 #include "app/FolderFilesPane.h"
 #include "app/GridLineDelegate.h"
 #include "app/ListedFolderWatcher.h"
@@ -14,8 +15,10 @@
 #include "app/SpinEdit.h"
 #include "app/TrackListCommands.h"
 #include "app/TrackListModel.h"
+#include "app/TrackTagCommands.h"
 #include "app/UnseenWidgetGuard.h"
 #include "core/NameEscape.h"
+#include "core/RowHintTexts.h"
 #include "core/Text.h"
 #include "core/TrackOptionTexts.h"
 #include "core/TrackPipeline.h"
@@ -120,7 +123,11 @@ void TForm1::createMenus()
     m_actions1->setObjectName(QStringLiteral("Actions1"));
     m_createDir1 = addMenuAction(m_actions1, "CreateDir1");
     m_undoRename1 = addMenuAction(m_actions1, "UndoRename1");
+    m_orderByTags1 = addMenuAction(m_actions1, "OrderByTags1");
     connect(m_undoRename1, &QAction::triggered, this, &TForm1::UndoRename1Click);
+    // Never Delete: in the folder pane that key sends files to the trash.
+    m_leaveOut1 = addMenuAction(m_actions1, "LeaveOut1");
+    m_leaveOut1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     // The history may have changed in another window or by the batch mode meanwhile.
     connect(m_actions1, &QMenu::aboutToShow, this, [this] { m_runs->updateUndoAction(); });
 
@@ -135,6 +142,8 @@ void TForm1::createMenus()
     m_folderFiles1->setCheckable(true);
     m_folderFiles1->setShortcut(QKeySequence(Qt::Key_F9));
     connect(m_folderFiles1, &QAction::triggered, this, &TForm1::FolderFiles1Click);
+    m_tagTracks1 = addMenuAction(m_view1, "TagTracks1");
+    m_tagTracks1->setCheckable(true);
 
     m_language1 = menuBar()->addMenu(QString());
     m_language1->setObjectName(QStringLiteral("Language1"));
@@ -242,6 +251,8 @@ void TForm1::createCentralControls()
     m_oldNumberBox = new QCheckBox(m_groupBox1);
     m_oldNumberBox->setObjectName(QStringLiteral("OldNumberBox"));
     m_oldNumberBox->move(304, 35);
+    m_firstNumber = new FirstNumberHint(m_spinEdit1, m_spinEdit2, m_groupBox1);
+    m_firstNumber->move(304, 16);
     layout->addWidget(m_groupBox1);
 
     m_vxDirTreeCombo281 = new TVxDirTreeCombo28(central);
@@ -303,11 +314,14 @@ void TForm1::createCentralControls()
     connect(m_folderPane, &FolderFilesPane::folderEntered, this, &TForm1::followFolderPane);
 
     m_commands = new TrackListCommands(m_model, m_listView1, m_spinEdit1, m_spinEdit2, this);
+    m_commands->setLeaveOutAction(m_leaveOut1);
     TVxFilelistView28* fileList = m_vxFilelistView281;
     m_commands->setListingSource(
         {[fileList] { return fileList->rows(); },
          [fileList](int column) { fileList->ColumnClickSort(column); },
          [fileList]() -> const std::vector<QByteArray>& { return fileList->folderNames(); }});
+    m_tags = new TrackTagCommands(
+        {m_model, m_commands, m_listView1, m_tagTracks1, m_orderByTags1, this}, this);
     m_folderWatcher = new ListedFolderWatcher(this);
     m_folderWatcher->setObjectName(QStringLiteral("ListedFolderWatcher"));
     m_folderWatcher->setBusyCheck(&recoveryoffer::isOfferOpen);
@@ -389,6 +403,7 @@ void TForm1::LoadSettings()
 {
     m_oldNumberBox->setChecked(programSettings().value(QLatin1String(DropOldNumbersKey)).toBool());
     m_folderFiles1->setChecked(m_folderPane->restore());
+    m_tags->restore();
     const text::LanguageIndex language = m_settings.load();
     (language == text::English ? m_english1 : m_french1)->setChecked(true);
     text::setLanguageIndex(language);
@@ -413,8 +428,10 @@ void TForm1::ApplyLanguage()
     m_actions1->setTitle(text::entry(text::ActionsTexts, 0));
     m_createDir1->setText(text::entry(text::ActionsTexts, 1));
     m_undoRename1->setText(undotexts::entry(undotexts::MenuItem));
+    m_leaveOut1->setText(text::entry(text::RowHintTexts, text::rowhint::LeaveOut));
     m_view1->setTitle(text::entry(text::ViewTexts, 0));
     m_folderFiles1->setText(text::entry(text::ViewTexts, 1));
+    m_tags->applyLanguage();
     m_language1->setTitle(text::entry(text::LanguageTexts, 0));
     m_english1->setText(text::entry(text::LanguageTexts, 1));
     m_french1->setText(text::entry(text::LanguageTexts, 2));
@@ -433,6 +450,7 @@ void TForm1::ApplyLanguage()
     m_label2->adjustSize();
     m_oldNumberBox->setText(text::entry(text::OldNumberTexts, 0));
     m_oldNumberBox->adjustSize();
+    m_firstNumber->applyLanguage();
     // Without the catalogue Qt's dialogs stay English; the program works on.
     qttranslations::apply(text::languageIndex());
 }

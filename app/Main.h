@@ -8,6 +8,7 @@ class QAction;
 class QActionGroup;
 class QCheckBox;
 class ExportCommands;
+class FirstNumberHint;
 class FolderFilesPane;
 class ListedFolderWatcher;
 class QGroupBox;
@@ -25,6 +26,7 @@ class TVxDirTreeCombo28;
 class TVxFilelistView28;
 class TrackListCommands;
 class TrackListModel;
+class TrackTagCommands;
 
 // The main window: toolbar, menus, the Operation group with the start and increment boxes,
 // the folder picker, the track list and the hidden file list view that reads the folder.
@@ -48,6 +50,7 @@ public:
 
     TrackListCommands* trackListCommands() const { return m_commands; }
     TrackListModel* trackListModel() const { return m_model; }
+    TrackTagCommands* trackTagCommands() const { return m_tags; }
 
     void FormCreate();
     void LoadSettings();
@@ -109,6 +112,8 @@ private:
     QMenu* m_actions1 = nullptr;
     QMenu* m_view1 = nullptr;
     QAction* m_folderFiles1 = nullptr;
+    QAction* m_tagTracks1 = nullptr;
+    QAction* m_orderByTags1 = nullptr;
     QMenu* m_language1 = nullptr;
     QMenu* m_help1 = nullptr;
     QAction* m_print1 = nullptr;
@@ -117,6 +122,7 @@ private:
     QAction* m_exit1 = nullptr;
     QAction* m_createDir1 = nullptr;
     QAction* m_undoRename1 = nullptr;
+    QAction* m_leaveOut1 = nullptr;
     QAction* m_english1 = nullptr;
     QAction* m_french1 = nullptr;
     QAction* m_about1 = nullptr;
@@ -131,6 +137,7 @@ private:
     SpinEdit* m_spinEdit1 = nullptr;
     SpinEdit* m_spinEdit2 = nullptr;
     QCheckBox* m_oldNumberBox = nullptr;
+    FirstNumberHint* m_firstNumber = nullptr;
     TVxDirTreeCombo28* m_vxDirTreeCombo281 = nullptr;
     TVxFilelistView28* m_vxFilelistView281 = nullptr;
     QTreeView* m_listView1 = nullptr;
@@ -138,6 +145,7 @@ private:
     FolderFilesPane* m_folderPane = nullptr;
     TrackListModel* m_model = nullptr;
     TrackListCommands* m_commands = nullptr;
+    TrackTagCommands* m_tags = nullptr;
     ListedFolderWatcher* m_folderWatcher = nullptr;
     QTextEdit* m_richEdit1 = nullptr;
     ExportCommands* m_export = nullptr;

@@ -9,6 +9,7 @@
 #include "app/TrackListCommands.h"
 #include "app/TrackListModel.h"
 #include "app/UndoCommand.h"
+#include "core/RowHintTexts.h"
 #include "core/Text.h"
 #include "core/rename/RenameEngine.h"
 #include "core/rename/RenameRecovery.h"
@@ -22,6 +23,8 @@
 #include <QAction>
 #include <QDir>
 #include <QScopeGuard>
+
+#include <algorithm>
 
 namespace {
 
@@ -41,6 +44,12 @@ void RenameRunCommands::renameTracks()
 {
     if (m_controls.model->rows().isEmpty()) {
         messageboxes::warnEmptyList(m_controls.window, *m_controls.fileList);
+        return;
+    }
+    const QVector<TrackRow>& rows = m_controls.model->rows();
+    if (std::all_of(rows.begin(), rows.end(), [](const TrackRow& row) { return row.leftOut; })) {
+        messageboxes::showWarning(m_controls.window,
+                                  text::entry(text::RowHintTexts, text::rowhint::AllLeftOut));
         return;
     }
     // Changes on disk wait until the run is over and the list has been read again.

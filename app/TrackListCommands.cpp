@@ -9,6 +9,7 @@
 #include "platform/FsProbe.h"
 #include "platform/SyncedFolder.h"
 
+#include <QAction>
 #include <QItemSelectionModel>
 #include <QShortcut>
 #include <QTreeView>
@@ -172,10 +173,14 @@ QStringList TrackListCommands::previewProblems()
     if (!m_check)
         return problems;
 
-    // The names the run will use, byte for byte, not the previews' texts.
+    // The names the run will use, byte for byte, not the previews' texts; a left-out row has
+    // no request and nothing to fail.
     const renaming::RenameCheck::Result result = m_check->check(renamerequests::requestsOf(rows));
+    size_t request = 0;
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        const renaming::RenameStatus status = result.status.at(size_t(i));
+        if (rows.at(i).leftOut)
+            continue;
+        const renaming::RenameStatus status = result.status.at(request++);
         if (status == renaming::RenameStatus::Pending ||
             status == renaming::RenameStatus::Unchanged)
             continue;
@@ -226,11 +231,46 @@ void TrackListCommands::moveSelected(bool towardsTop, bool toEnd)
     UpdatePreview();
 }
 
+void TrackListCommands::setLeaveOutAction(QAction* action)
+{
+    m_leaveOutAction = action;
+    action->setCheckable(true);
+    connect(action, &QAction::triggered, this, &TrackListCommands::toggleLeftOut);
+    const auto follow = [this] { updateLeaveOutAction(); };
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, follow);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, follow);
+    connect(m_model, &QAbstractItemModel::modelReset, this, follow);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, follow);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, follow);
+    updateLeaveOutAction();
+}
+
+void TrackListCommands::toggleLeftOut()
+{
+    const QModelIndexList selected = m_view->selectionModel()->selectedRows();
+    for (const QModelIndex& index : selected)
+        m_model->setLeftOut(index.row(), !m_model->row(index.row()).leftOut);
+    if (!selected.isEmpty())
+        UpdatePreview();
+    updateLeaveOutAction();
+}
+
+void TrackListCommands::updateLeaveOutAction()
+{
+    if (!m_leaveOutAction)
+        return;
+    const int selected = selectedRow();
+    m_leaveOutAction->setEnabled(selected >= 0);
+    m_leaveOutAction->setChecked(selected >= 0 && m_model->row(selected).leftOut);
+}
+
 void TrackListCommands::ListView1ColumnClick(int column)
 {
     switch (column) {
     case 0:
     case 1:
+        // A sort starts the order afresh: every row takes part again.
+        m_model->bringBackAll();
         m_sortColumn = column;
         sortTrackList();
         setSortMarker(column);

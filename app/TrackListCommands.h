@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+class QAction;
 class QTreeView;
 class SpinEdit;
 class TrackListModel;
@@ -94,11 +95,19 @@ public:
     // The plain captions with " *" after the one of `column`.
     void setSortMarker(int column);
 
+    // Actions > Leave out of the run: checked while the selected row is left out, disabled
+    // while none is selected; triggering it toggles the selected rows.
+    void setLeaveOutAction(QAction* action);
+    // The selected rows leave the run, or come back to it; the previews follow. A re-read of
+    // the folder or a sort by a header brings every row back.
+    void toggleLeftOut();
+
     // The first selected row, -1 when none is.
     int selectedRow() const;
 
 private:
     void moveSelected(bool towardsTop, bool toEnd);
+    void updateLeaveOutAction();
     void enableMoves();
     void rowDropped(int row);
     void selectRow(int row);
@@ -120,4 +129,5 @@ private:
     bool m_folderUnreadable = false;
     trackrules::OldNumber m_oldNumber = trackrules::OldNumber::Keep;
     int m_failingRows = 0;
+    QAction* m_leaveOutAction = nullptr;
 };

@@ -1,7 +1,11 @@
 #include "app/TrackListModel.h"
 
+#include "app/TrackRowHints.h"
+#include "core/TagTexts.h"
 #include "core/TrackRules.h"
 #include "core/rename/RenameRequests.h"
+#include "platform/SyncedFolder.h"
+#include "tags/TrackTagCache.h"
 
 #include <QApplication>
 #include <QHash>
@@ -48,8 +52,13 @@ QVariant TrackListModel::data(const QModelIndex& index, int role) const
     if (!isRowIndex(index))
         return QVariant();
     const TrackRow& row = m_rows.at(index.row());
+    if (index.column() == TagTrackColumn)
+        return tagData(row, role);
     if (role == Qt::DisplayRole)
         return columnText(row, index.column());
+    if (const QVariant hint = trackrowhints::data(row, index.column() == PreviewColumn, role);
+        hint.isValid())
+        return hint;
     if (index.column() != PreviewColumn || row.previewProblem.isEmpty())
         return QVariant();
     if (role == Qt::DecorationRole)
@@ -57,6 +66,21 @@ QVariant TrackListModel::data(const QModelIndex& index, int role) const
     if (role == Qt::ToolTipRole)
         return row.previewProblem;
     return QVariant();
+}
+
+QVariant TrackListModel::tagData(const TrackRow& row, int role) const
+{
+    const tags::TrackTag* tag =
+        m_trackTags ? m_trackTags->find(row.nameBytes, row.size, row.mtimeNsec) : nullptr;
+    if (!tag)
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return tags::columnText(*tag);
+    if (role != Qt::ToolTipRole)
+        return QVariant();
+    if (tag->readError != 0)
+        return tagtexts::entry(tagtexts::NotReadable).arg(platform::sysErrorText(tag->readError));
+    return tag->title.isEmpty() ? QVariant() : QVariant(tag->title);
 }
 
 QVariant TrackListModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -199,7 +223,9 @@ void TrackListModel::mergeRows(const QVector<TrackRow>& fresh)
         const auto found = freshIndex.constFind(m_rows.at(first).nameBytes);
         if (found != freshIndex.constEnd()) {
             kept[size_t(found.value())] = true;
+            const bool leftOut = m_rows.at(first).leftOut;
             m_rows[first] = fresh.at(found.value());
+            m_rows[first].leftOut = leftOut;
             end = first;
             continue;
         }
@@ -248,6 +274,32 @@ QIcon TrackListModel::warningIcon() const
     if (m_warningIcon.isNull() && qobject_cast<QApplication*>(QCoreApplication::instance()))
         m_warningIcon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
     return m_warningIcon;
+}
+
+void TrackListModel::setLeftOut(int index, bool leftOut)
+{
+    Q_ASSERT(index >= 0 && index < m_rows.size());
+    m_rows[index].leftOut = leftOut;
+    if (m_columnCount > 0)
+        emit dataChanged(this->index(index, 0), this->index(index, m_columnCount - 1));
+}
+
+void TrackListModel::bringBackAll()
+{
+    bool changed = false;
+    for (TrackRow& row : m_rows) {
+        changed = changed || row.leftOut;
+        row.leftOut = false;
+    }
+    if (changed && m_columnCount > 0)
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, m_columnCount - 1));
+}
+
+void TrackListModel::tagsChanged()
+{
+    if (TagTrackColumn < m_columnCount && !m_rows.isEmpty())
+        emit dataChanged(index(0, TagTrackColumn), index(int(m_rows.size()) - 1, TagTrackColumn),
+                         {Qt::DisplayRole, Qt::ToolTipRole});
 }
 
 void TrackListModel::reorderRows(const std::vector<int>& order)

@@ -10,6 +10,10 @@
 
 #include <vector>
 
+namespace tags {
+class TrackTagCache;
+}
+
 // The rows of the track list in the order the user sees them. Rows stay where they are put:
 // only an explicit reorderRows() or a move reorders them.
 //
@@ -23,10 +27,12 @@ class TrackListModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    static constexpr int ColumnCount = 5;
-    static constexpr int ColumnWidths[ColumnCount] = {70, 350, 70, 120, 350};
+    static constexpr int ColumnCount = 6;
+    static constexpr int ColumnWidths[ColumnCount] = {70, 350, 70, 120, 350, 60};
     static constexpr int DateColumn = TrackRow::DateText + 1;
     static constexpr int PreviewColumn = TrackRow::Preview + 1;
+    // The tags' "disc-track", shown on request (TrackTagCommands).
+    static constexpr int TagTrackColumn = PreviewColumn + 1;
 
     explicit TrackListModel(QObject* parent = nullptr);
 
@@ -75,6 +81,15 @@ public:
     // cell's tooltip.
     void setPreviewProblems(const QStringList& problems);
 
+    // A row left out of the run keeps its file's name: it shows greyed, without a preview, and
+    // the numbering passes it by (the previews follow once the rows are numbered again).
+    void setLeftOut(int index, bool leftOut);
+    // Every row takes part in the run again.
+    void bringBackAll();
+    // Where the Track column finds the rows' tags (none: blank); tagsChanged() after they change.
+    void setTrackTags(const tags::TrackTagCache* cache) { m_trackTags = cache; }
+    void tagsChanged();
+
     // Puts the rows in `order` (old row indexes, one per row, in their new order); selections
     // and the current row follow their rows.
     void reorderRows(const std::vector<int>& order);
@@ -85,9 +100,11 @@ private:
     // The row a drag from this model carries, -1 for any other data.
     int draggedRow(const QMimeData* data) const;
     QIcon warningIcon() const;
+    QVariant tagData(const TrackRow& row, int role) const;
 
     QVector<TrackRow> m_rows;
     int m_columnCount = 0;
     QStringList m_captions = QStringList(ColumnCount, QString());
     mutable QIcon m_warningIcon;
+    const tags::TrackTagCache* m_trackTags = nullptr;
 };

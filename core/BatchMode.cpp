@@ -5,6 +5,7 @@
 #include "core/BatchUndo.h"
 #include "core/NameEscape.h"
 #include "core/PlaylistExport.h"
+#include "core/TagTrackOrder.h"
 #include "core/TrackPipeline.h"
 #include "core/TrackRow.h"
 #include "core/TrackRules.h"
@@ -88,7 +89,8 @@ bool parseOrder(const QByteArray& text, Order* order)
     } orders[] = {{"number", Order::Number},
                   {"name", Order::Name},
                   {"size", Order::Size},
-                  {"date", Order::Date}};
+                  {"date", Order::Date},
+                  {"tag", Order::Tag}};
     for (const auto& entry : orders) {
         if (text == entry.name) {
             *order = entry.order;
@@ -126,10 +128,12 @@ Options numberingOptions(Options options, const QByteArrayList& arguments, qsize
             continue;
         }
         const bool playlist = option == "--playlist" || option == "--playlist-uris";
-        if (option != "--start" && option != "--increment" && option != "--order" && !playlist)
+        if (option != "--start" && option != "--increment" && option != "--order" && !playlist &&
+            option != "--exclude")
             return refused(
                 QStringLiteral("Unknown option \"%1\".").arg(nameescape::escaped(option)));
-        if (i + 1 >= arguments.size() || (playlist && arguments.at(i + 1).isEmpty()))
+        if (i + 1 >= arguments.size() ||
+            ((playlist || option == "--exclude") && arguments.at(i + 1).isEmpty()))
             return refused(QStringLiteral("%1 needs a value.").arg(nameescape::escaped(option)));
         // Two playlists would leave the user guessing which one a failure was about.
         if (playlist && !options.playlist.isEmpty())
@@ -141,6 +145,8 @@ Options numberingOptions(Options options, const QByteArrayList& arguments, qsize
             options.playlistForm = option == "--playlist" ? playlistexport::Form::Names
                                                           : playlistexport::Form::Addresses;
         }
+        if (option == "--exclude")
+            options.exclude.append(value);
         if (option == "--start" && !parseNumber(value, 0, 99999, &options.start))
             return refused(QStringLiteral("The start must be a number from 0 to 99999, not \"%1\".")
                                .arg(nameescape::escaped(value)));
@@ -149,8 +155,9 @@ Options numberingOptions(Options options, const QByteArrayList& arguments, qsize
                 QStringLiteral("The increment must be a number from 1 to 99999, not \"%1\".")
                     .arg(nameescape::escaped(value)));
         if (option == "--order" && !parseOrder(value, &options.order))
-            return refused(QStringLiteral("The order is number, name, size or date, not \"%1\".")
-                               .arg(nameescape::escaped(value)));
+            return refused(
+                QStringLiteral("The order is number, name, size, date or tag, not \"%1\".")
+                    .arg(nameescape::escaped(value)));
     }
     return options;
 }
@@ -205,8 +212,10 @@ QString folderProblem(const QByteArray& folder)
 void printPreview(const QVector<TrackRow>& rows, QTextStream& out)
 {
     for (const TrackRow& row : rows) {
-        const QByteArray preview = renamerequests::previewBytes(row);
-        const QByteArray title = preview.mid(preview.indexOf(' ') + 1);
+        // A row left out has no new name: its title as it is, and an empty preview.
+        const QByteArray preview = row.leftOut ? QByteArray() : renamerequests::previewBytes(row);
+        const QByteArray title = row.leftOut ? renamerequests::titleBytes(row.nameBytes)
+                                             : preview.mid(preview.indexOf(' ') + 1);
         out << nameescape::escaped(row.caption().toUtf8()) << '\t' << nameescape::escaped(title)
             << '\t' << row.subItem(TrackRow::SizeText) << '\t' << row.subItem(TrackRow::DateText)
             << '\t' << nameescape::escaped(preview) << '\n';
@@ -223,9 +232,16 @@ int renameRows(const QByteArray& directory, const QVector<TrackRow>& rows, QText
         batchstop::runEngine(engine);
     int failed = 0;
     int renamed = 0;
+    // The rows left out keep their names, in their places among the others.
+    size_t next = 0;
+    for (const TrackRow& row : rows) {
+        if (row.leftOut)
+            namesAfter->append(row.nameBytes);
+        else if (next < engine.results().size())
+            namesAfter->append(engine.results().at(next++).currentName);
+    }
     for (size_t i = 0; i < engine.results().size(); ++i) {
         const renaming::RenameRowResult& result = engine.results().at(i);
-        namesAfter->append(result.currentName);
         if (result.status == renaming::RenameStatus::Renamed)
             ++renamed;
         if (renaming::isSuccess(result.status))
@@ -234,12 +250,13 @@ int renameRows(const QByteArray& directory, const QVector<TrackRow>& rows, QText
         out << nameescape::escaped(engine.requests().at(i).oldName) << '\t' << result.text()
             << '\n';
     }
+    const qsizetype runRows = qsizetype(engine.requests().size());
     if (failed > 0)
-        err << failed << " of " << rows.size() << " files were not renamed.\n";
+        err << failed << " of " << runRows << " files were not renamed.\n";
     if (engine.isCancelled())
         err << text::entry(text::CompletionTexts, text::completion::CancelledSummary, text::English)
                    .arg(renamed)
-                   .arg(rows.size())
+                   .arg(runRows)
             << '\n';
     if (engine.finishError() != 0)
         err << renamereport::journalKeptText(engine.finishError()) << '\n';
@@ -266,6 +283,20 @@ bool writePlaylist(const Options& options, const QByteArray& directory, const QB
     return result.ok;
 }
 
+// Marks the rows `exclude` names as left out; the first name that no row has, or empty.
+QByteArray leaveOut(QVector<TrackRow>* rows, const QByteArrayList& exclude)
+{
+    for (const QByteArray& name : exclude) {
+        const auto found = std::find_if(rows->begin(), rows->end(), [&name](const TrackRow& row) {
+            return row.nameBytes == name;
+        });
+        if (found == rows->end())
+            return name;
+        found->leftOut = true;
+    }
+    return QByteArray();
+}
+
 int stopCodeOr(int code)
 {
     return batchstop::requested() ? batchstop::exitCode() : code;
@@ -279,8 +310,11 @@ QString playlistProblem(const Options& options, const QByteArray& directory,
     if (options.playlist.isEmpty())
         return QString();
     QByteArrayList runNames;
-    for (const renaming::RenameRequest& request : renamerequests::requestsOf(rows))
-        runNames << request.oldName << request.newName;
+    for (const TrackRow& row : rows) {
+        runNames << row.nameBytes;
+        if (!row.leftOut)
+            runNames << row.newName;
+    }
     const QString problem =
         playlistexport::targetProblem(options.playlist, directory, runNames,
                                       playlistexport::Replacing::PlaylistOnly, text::English);
@@ -320,9 +354,11 @@ QString helpText()
         "       ORVENFR --preview FOLDER [--start S] [--increment I] [--order ORDER]\n"
         "                                [--drop-old-numbers]\n"
         "                                [--playlist FILE | --playlist-uris FILE]\n"
+        "                                [--exclude NAME]...\n"
         "       ORVENFR --rename FOLDER [--start S] [--increment I] [--order ORDER]\n"
         "                               [--drop-old-numbers]\n"
         "                               [--playlist FILE | --playlist-uris FILE]\n"
+        "                               [--exclude NAME]...\n"
         "       ORVENFR --recover FOLDER finish|rollback|set-aside\n"
         "       ORVENFR --history FOLDER\n"
         "       ORVENFR --undo FOLDER\n"
@@ -353,11 +389,23 @@ QString helpText()
         "  --increment  the step between numbers, 1 to 99999 in decimal digits (default 1)\n"
         "  --order      the order of the files: as listed by name when the folder is opened\n"
         "               (default), or as one click on a header gives: number, name (both\n"
-        "               ascending), size (largest first), date (newest first)\n"
+        "               ascending), size (largest first), date (newest first); or tag: by\n"
+        "               the disc, then the track number of the files' ID3 tags (TPOS and\n"
+        "               TRCK, \"7\" or \"7/12\", else the track byte of an ID3v1.1 tag; a\n"
+        "               track without a disc before disc 1), the files without a number\n"
+        "               after the others in name order; a damaged tag counts as none, a\n"
+        "               file whose tags cannot be read is named on the error output\n"
         "  --drop-old-numbers\n"
         "               leave an old track number at the start of a title out of the new\n"
-        "               name (\"01 - \", \"1.\", \"07_\", \"01 \"): \"01 - Intro.mp3\" becomes\n"
-        "               \"00001 Intro.mp3\"; \"2001 A Space Odyssey\" and \"3.14 Pi\" keep theirs\n"
+        "               name: when most titles of FOLDER are numbered from 1 or 2 (\"01 - \",\n"
+        "               \"2. \", \"3 \", \"0004_\"), every number of that run goes and a larger\n"
+        "               one stays (\"2001 A Space Odyssey\"); otherwise each title alone:\n"
+        "               \"01 - \", \"1.\", \"07_\", \"01 \" go, \"99 Luftballons\" and \"3.14 Pi\" "
+        "stay\n"
+        "  --exclude    leave the file NAME (its name in FOLDER, exactly) out of the run: it\n"
+        "               gets no number and keeps its name, the files after it move up in the\n"
+        "               numbering; may be given more than once; a NAME that is no MP3 file of\n"
+        "               FOLDER is refused\n"
         "  --playlist   write the playlist FILE (M3U, UTF-8): the files in their final order,\n"
         "               under the names they have after the run; its lines are the names\n"
         "               alone when FILE lies in FOLDER, absolute paths otherwise; FILE must\n"
@@ -380,6 +428,9 @@ QString helpText()
         "window's Cancel button does: the files being moved together end their move, the\n"
         "others keep their names, the journal goes and the report says the run was\n"
         "cancelled; no playlist is written. Other commands stop at once.\n"
+        "\n"
+        "A file whose name starts with a dot is hidden: its new name starts with the dot too\n"
+        "(\".hidden bonus.mp3\" becomes \".00001 hidden bonus.mp3\"), so it stays hidden.\n"
         "\n"
         "Exit codes: 0 done, 1 some files were not renamed or the playlist could not be written,\n"
         "2 the arguments, the folder or the playlist were refused, 130 stopped by INT, 143\n"
@@ -420,6 +471,19 @@ int run(const Options& options, QTextStream& out, QTextStream& err)
         return 2;
     }
     QVector<TrackRow> rows = trackpipeline::orderedTracks(listing, options.order);
+    if (options.order == Order::Tag) {
+        QStringList unread;
+        tagtrackorder::sortByTags(directory, &rows, &unread);
+        for (const QString& line : std::as_const(unread))
+            err << line << '\n';
+    }
+    // A name the folder's list lacks is a mistake to say before anything is renamed.
+    if (const QByteArray missing = leaveOut(&rows, options.exclude); !missing.isEmpty()) {
+        err << QStringLiteral("--exclude \"%1\" names no MP3 file of the folder.")
+                   .arg(nameescape::escaped(missing))
+            << '\n';
+        return 2;
+    }
     renamerequests::numberRows(&rows, options.start, options.increment,
                                options.dropOldNumbers ? trackrules::OldNumber::Drop
                                                       : trackrules::OldNumber::Keep);

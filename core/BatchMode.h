@@ -48,7 +48,8 @@ struct Options
     bool dropOldNumbers = false;
     QByteArray playlist; // the playlist to write after a preview or a rename; empty for none
     playlistexport::Form playlistForm = playlistexport::Form::Names;
-    QString error; // why the arguments are refused; empty when they are fine
+    QByteArrayList exclude; // names of files left out of the run: no number, no new name
+    QString error;          // why the arguments are refused; empty when they are fine
 };
 
 // Reads the arguments after the program name. A batch command comes first; without one the

@@ -58,8 +58,8 @@ constexpr const char16_t* About[] = {
 };
 
 constexpr const char16_t* Columns[] = {
-    u"Numéro", u"Nom du fichier", u"Taille", u"Date", u"Aperçu",
-    u"Number", u"File name",      u"Size",   u"Date", u"Preview",
+    u"Numéro", u"Nom du fichier", u"Taille", u"Date", u"Aperçu",  u"Piste",
+    u"Number", u"File name",      u"Size",   u"Date", u"Preview", u"Track",
 };
 
 constexpr const char16_t* Messages[] = {
@@ -150,7 +150,7 @@ const Table LanguageTexts = {LanguageMenu, 3};
 const Table ViewTexts = {ViewMenu, 2};
 const Table HelpTexts = {HelpMenu, 2};
 const Table AboutTexts = {About, 4};
-const Table ColumnTexts = {Columns, 5};
+const Table ColumnTexts = {Columns, 6};
 const Table MessageTexts = {Messages, 3};
 const Table ReportTexts = {Report, 4};
 const Table OperationTexts = {Operation, 3};

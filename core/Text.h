@@ -28,7 +28,7 @@ extern const Table LanguageTexts;  // Language1, English1, French1
 extern const Table ViewTexts;      // View1, FolderFiles1
 extern const Table HelpTexts;      // help1, about1
 extern const Table AboutTexts;     // caption, StaticText1, StaticText2, StaticText3
-extern const Table ColumnTexts;    // Number, File name, Size, Date, Preview
+extern const Table ColumnTexts;    // Number, File name, Size, Date, Preview, Track (the tags')
 extern const Table MessageTexts;   // rename question, no MP3 file, rename completed
 extern const Table OperationTexts; // GroupBox1, Label1, Label2
 extern const Table ReportTexts;    // renamed count, more names, details hint, run pending

@@ -18,6 +18,9 @@ enum class Order
     Name,
     Size, // largest first, as one click on the Size header gives
     Date, // newest first
+    // Disc, then track number of the files' tags: orderedTracks gives the name order, which
+    // tagtrackorder::sortByTags then puts in the tags' order.
+    Tag,
 };
 
 // The folder's "*.mp3" files (any letter case) as the file list reads them, in the order the

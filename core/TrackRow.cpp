@@ -26,7 +26,11 @@ QString TrackRow::title() const
 
 QString TrackRow::newTitle() const
 {
-    return dropsOldNumber ? trackrules::withoutOldNumber(title()) : title();
+    QString text = title();
+    // A hidden file's title starts with its dot, unless it has no title at all (".mp3").
+    if (isHidden() && text.startsWith(u'.'))
+        text.remove(0, 1);
+    return text.mid(droppedNumberLength);
 }
 
 QString TrackRow::subItem(int index) const
@@ -39,6 +43,8 @@ QString TrackRow::subItem(int index) const
     case DateText:
         return texts->modifiedText(mtimeNsec);
     case Preview:
+        if (leftOut)
+            return QString();
         return newName.isEmpty() ? QString::fromUtf16(trackrules::PreviewPlaceholder)
                                  : trackrules::previewName(newName, newTitle());
     default:

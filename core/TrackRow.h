@@ -28,9 +28,11 @@ struct TrackRow
     std::shared_ptr<const ListingTexts> texts;
     // The name the numbering gives the file; empty until the rows are numbered.
     QByteArray newName;
-    // True when the numbering left the title's old track number out of the new name, which the
-    // preview then leaves out too.
-    bool dropsOldNumber = false;
+    // How many characters of the title's old track number the numbering left out of the new
+    // name, which the preview then leaves out too.
+    qsizetype droppedNumberLength = 0;
+    // Left out of the run by the user: no number, no new name, the file keeps its name.
+    bool leftOut = false;
     // Why renaming the file to its preview name would fail; empty when it would not.
     QString previewProblem;
     bool isFolder = false;
@@ -39,6 +41,9 @@ struct TrackRow
     QString caption() const;
     QString subItem(int index) const;
     QString title() const;
-    // The title as the new name holds it.
+    // The title as the new name holds it: without a hidden file's dot, which goes before the
+    // number, nor the old number the numbering drops.
     QString newTitle() const;
+    // A name that starts with "." is a hidden file's; its new name starts with the dot too.
+    bool isHidden() const { return nameBytes.startsWith('.'); }
 };

@@ -3,6 +3,7 @@
 #include "explorer/ListingTexts.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <limits>
@@ -143,6 +144,11 @@ qsizetype numberLength(const QString& baseName)
 
 NameSplit splitBaseName(const QString& baseName)
 {
+    if (baseName.startsWith(u'.')) {
+        NameSplit split = splitBaseName(baseName.mid(1));
+        split.title.prepend(u'.');
+        return split;
+    }
     const qsizetype length = numberLength(baseName);
     if (length == 0)
         return {QString(), baseName};
@@ -167,6 +173,53 @@ qsizetype oldNumberLength(const QString& title)
 QString withoutOldNumber(const QString& title)
 {
     return title.mid(oldNumberLength(title));
+}
+
+qsizetype leadingNumberLength(const QString& title, qint64* value)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^([0-9]+)( *[-._] *| +)(?![-._ ])(?=[^0-9\\s])"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch match = pattern.match(title);
+    if (!match.hasMatch())
+        return 0;
+    if (value) {
+        // Saturated: a number past any folder's row count only needs to be large.
+        constexpr qint64 Large = qint64(1) << 40;
+        qint64 number = 0;
+        for (const QChar digit : match.capturedView(1))
+            number = std::min(number * 10 + (digit.unicode() - u'0'), Large);
+        *value = number;
+    }
+    return match.capturedLength(0);
+}
+
+std::vector<qsizetype> oldNumberLengths(const QStringList& titles)
+{
+    const qint64 largest = qint64(titles.size()) + 2;
+    std::vector<qsizetype> runLengths(size_t(titles.size()), 0);
+    QSet<qint64> distinct;
+    qint64 smallest = largest + 1;
+    qsizetype numbered = 0;
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        qint64 value = 0;
+        const qsizetype length = leadingNumberLength(titles.at(i), &value);
+        if (length == 0 || value > largest)
+            continue;
+        runLengths[size_t(i)] = length;
+        distinct.insert(value);
+        smallest = std::min(smallest, value);
+        ++numbered;
+    }
+    const bool folderNumbered = numbered > 0 && numbered * 5 >= titles.size() * 3 &&
+                                qsizetype(distinct.size()) * 5 >= numbered * 4 && smallest <= 2;
+    if (folderNumbered)
+        return runLengths;
+    std::vector<qsizetype> lengths;
+    lengths.reserve(size_t(titles.size()));
+    for (const QString& title : titles)
+        lengths.push_back(oldNumberLength(title));
+    return lengths;
 }
 
 namespace {

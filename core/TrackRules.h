@@ -4,6 +4,7 @@
 #include "explorer/ListingRow.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <vector>
@@ -39,7 +40,9 @@ qsizetype numberLength(const QString& baseName);
 
 // Number and title of a base name: the number as numberLength() finds it, then one separator
 // character that is dropped, whatever it is (a whole character, even one of two code units),
-// then the title; without a number the whole base name is the title.
+// then the title; without a number the whole base name is the title. A base name that starts
+// with "." is a hidden file's: its number is read after the dot, which stays at the start of
+// the title, so the number a run gave it reads back.
 struct NameSplit
 {
     QString number;
@@ -62,6 +65,20 @@ enum class OldNumber
 qsizetype oldNumberLength(const QString& title);
 // The title without its old track number; the title itself when it has none.
 QString withoutOldNumber(const QString& title);
+
+// The length of a number at the start of a title as a folder's numbering writes it: ASCII
+// digits of any width, then "-", "." or "_" with optional blanks around it, or blanks alone;
+// what follows must be neither a digit nor a blank, so "3.14 Pi" has none. Its value goes to
+// `value` (saturated, so a long run of digits is only large). 0 when there is none.
+qsizetype leadingNumberLength(const QString& title, qint64* value = nullptr);
+
+// The old track number of each title of a whole folder, judged by the folder: when at least 60%
+// of the titles start with a number (leadingNumberLength) no larger than the title count + 2,
+// those numbers are at least 80% distinct and the smallest is at most 2, the folder is numbered
+// and each title that starts with a number of that run loses it, whatever its shape ("3 Third",
+// "0001 - Song"), while a larger number ("2001 A Space Odyssey") stays. Otherwise each title is
+// judged alone (oldNumberLength). One length per title, in order.
+std::vector<qsizetype> oldNumberLengths(const QStringList& titles);
 
 // The track-list rows of a folder listing, in listing order, with the placeholder preview. A
 // FIFO, socket or device file is no track, whatever its name: a player cannot play it and the

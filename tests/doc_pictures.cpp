@@ -5,6 +5,7 @@
 #include "app/Dialog1.h"
 #include "app/Main.h"
 #include "app/ProgessBar.h"
+#include "app/SpinEdit.h"
 #include "app/TrackListModel.h"
 #include "core/SettingsFile.h"
 #include "core/Text.h"
@@ -16,6 +17,7 @@
 #include "explorer/VxFilelistView28.h"
 #include "explorer/VxFilelistView28PopUp.h"
 #include "platform/SyncedFolder.h"
+#include "tests/support/Mp3Files.h"
 #include "tests/support/TestDir.h"
 
 #include <QAbstractButton>
@@ -23,6 +25,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -199,6 +203,96 @@ private slots:
                 form.VxDirTreeCombo281()->SelectedPath().endsWith(QStringLiteral("/Bonus/")));
             QTRY_COMPARE(form.trackListModel()->rowCount(), 2);
             QVERIFY(form.grab().save(m_folder + QStringLiteral("/folder-pane-subfolder.png")));
+        }
+    }
+
+    // In both languages: the first number beside the numbering boxes (start 100, increment 10),
+    // and a jingle left out of the run, greyed and without a number.
+    void firstNumberAndLeftOutRow()
+    {
+        for (const bool french : {false, true}) {
+            TestDir dir;
+            for (const char* name : {"01 - Intro.mp3", "02_Ça plane pour moi.mp3",
+                                     "03 Naïve Mélodie.mp3", "Jingle.mp3", "04 Paper Boats.mp3"})
+                QVERIFY(dir.createFile(QStringLiteral("Album/") + QString::fromUtf8(name),
+                                       QByteArray(2100000, 'x')));
+            TOKBottomDlg1 progress;
+            TForm1 form(SettingsFile(dir.filePath(QStringLiteral("exe/ORVENFR.cfg")),
+                                     dir.filePath(QStringLiteral("config/ORVEN/ORVENFR.cfg"))));
+            form.setProgressDialog(&progress);
+            french ? form.French1Click() : form.English1Click();
+            form.resize(900, 360);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            form.openStartFolder(dir.pathBytes() + "/Album");
+            const QString language = french ? QStringLiteral("fr") : QStringLiteral("en");
+            auto* start = form.findChild<SpinEdit*>(QStringLiteral("SpinEdit1"));
+            auto* increment = form.findChild<SpinEdit*>(QStringLiteral("SpinEdit2"));
+            start->setText(QStringLiteral("100"));
+            increment->setText(QStringLiteral("10"));
+            QVERIFY(
+                form.grab().save(m_folder + QStringLiteral("/first-number-%1.png").arg(language)));
+
+            start->setText(QStringLiteral("0"));
+            increment->setText(QStringLiteral("1"));
+            auto* view = form.findChild<QTreeView*>(QStringLiteral("ListView1"));
+            view->setFocus();
+            view->setCurrentIndex(view->model()->index(4, 0));
+            QTest::keyClick(view, Qt::Key_E, Qt::ControlModifier);
+            view->setCurrentIndex(view->model()->index(1, 0));
+            QVERIFY(form.grab().save(m_folder + QStringLiteral("/left-out-%1.png").arg(language)));
+        }
+    }
+
+    // The Track column of the tags' numbers, the rows in their order, with the Actions menu open
+    // on its command, in both languages.
+    void trackColumn()
+    {
+        for (const bool french : {false, true}) {
+            TestDir dir;
+            const struct
+            {
+                const char* name;
+                int disc;
+                int track;
+            } files[] = {{"Harbour Lights", 1, 2}, {"Interlude", 0, 0},
+                         {"Morning Light", 1, 1},  {"Northern Road", 2, 1},
+                         {"Paper Boats", 2, 3},    {"The Long Way Home", 2, 2}};
+            for (const auto& file : files) {
+                const QString title = QString::fromLatin1(file.name);
+                QVERIFY(dir.createFile(QStringLiteral("Album/%1.mp3").arg(title),
+                                       file.track > 0
+                                           ? mp3files::taggedFile(file.track, file.disc, title)
+                                           : mp3files::frames(8)));
+            }
+            TOKBottomDlg1 progress;
+            TForm1 form(SettingsFile(dir.filePath(QStringLiteral("exe/ORVENFR.cfg")),
+                                     dir.filePath(QStringLiteral("config/ORVEN/ORVENFR.cfg"))));
+            form.setProgressDialog(&progress);
+            french ? form.French1Click() : form.English1Click();
+            form.resize(1100, 400);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            auto* shown = form.findChild<QAction*>(QStringLiteral("TagTracks1"));
+            if (!shown->isChecked())
+                shown->trigger();
+            form.openStartFolder(dir.pathBytes() + "/Album");
+            form.findChild<QAction*>(QStringLiteral("OrderByTags1"))->trigger();
+            QTRY_COMPARE(form.trackListModel()->rows().constFirst().nameBytes,
+                         QByteArray("Morning Light.mp3"));
+            auto* menu = form.findChild<QMenu*>(QStringLiteral("Actions1"));
+            menu->popup(form.menuBar()->mapToGlobal(
+                form.menuBar()->actionGeometry(menu->menuAction()).bottomLeft()));
+            QTRY_VERIFY(menu->isVisible());
+            menu->setActiveAction(form.findChild<QAction*>(QStringLiteral("OrderByTags1")));
+            QPixmap picture = form.grab();
+            QPainter painter(&picture);
+            painter.drawPixmap(menu->mapToGlobal(QPoint(0, 0)) - form.mapToGlobal(QPoint(0, 0)),
+                               menu->grab());
+            painter.end();
+            menu->close();
+            QVERIFY(picture.save(
+                m_folder + QStringLiteral("/track-column-%1.png").arg(french ? u"fr" : u"en")));
         }
     }
 

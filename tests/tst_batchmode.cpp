@@ -114,7 +114,7 @@ private slots:
             << u"The increment must be a number from 1 to 99999, not \"0\"."_qs;
         QTest::newRow("unknown-order")
             << QStringList{u"--preview"_qs, folder, u"--order"_qs, u"random"_qs}
-            << u"The order is number, name, size or date, not \"random\"."_qs;
+            << u"The order is number, name, size, date or tag, not \"random\"."_qs;
         QTest::newRow("value-missing")
             << QStringList{u"--preview"_qs, folder, u"--start"_qs} << u"--start needs a value."_qs;
         QTest::newRow("unknown-option-of-a-command")

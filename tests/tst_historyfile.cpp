@@ -54,6 +54,47 @@ quint64 lastSerial(const QByteArray& path)
     return history.load() == RunHistory::Load::Ok ? history.runs().back().serial : 0;
 }
 
+// `value` as `bytes` little-endian bytes.
+QByteArray le(quint64 value, int bytes)
+{
+    QByteArray out(bytes, '\0');
+    for (int i = 0; i < bytes; ++i)
+        out[i] = char(value >> (8 * i));
+    return out;
+}
+
+// A block of the binary history, closed as the program closes it.
+QByteArray block(const QByteArray& payload, quint64 lastSerial, quint64 runs)
+{
+    QByteArray bytes = le(quint64(payload.size()), 8) + payload + le(quint64(payload.size()), 8) +
+                       le(lastSerial, 8) + le(runs, 8) + QByteArray(1, '\0');
+    bytes += QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
+    return bytes + "ORVENRE4";
+}
+
+QByteArray runRecord(quint64 serial, const QByteArray& oldName, const QByteArray& newName)
+{
+    return 'R' + le(serial, 8) + le(1700000000000, 8) + QByteArray(1, '\0') + le(1, 4) +
+           le(quint64(oldName.size()), 2) + oldName + le(quint64(newName.size()), 2) + newName +
+           QByteArray(1, '\0') + QByteArray(1, '\3') + le(1, 8) + le(0, 8) + le(0, 8) + le(16, 8) +
+           le(0, 8) + QByteArray(1, '\0');
+}
+
+// A binary history of `path` with `runs` runs of one file each, then `extra` in a block of its own.
+QByteArray binaryHistory(const QByteArray& path, const QByteArray& oldName,
+                         const QByteArray& newName, int runs, const QByteArray& extra)
+{
+    platform::FolderKey key;
+    platform::folderKey(path, &key);
+    QByteArray payload = le(quint64(key.volume.size()), 4) + key.volume +
+                         le(quint64(key.pathInVolume.size()), 4) + key.pathInVolume +
+                         char(key.kind) + le(key.inode, 8) + le(quint64(key.birthNsec), 8);
+    for (int i = 1; i <= runs; ++i)
+        payload += runRecord(quint64(i), oldName, newName);
+    QByteArray bytes = "ORVENRH4" + block(payload, quint64(runs), quint64(runs));
+    return extra.isEmpty() ? bytes : bytes + block(extra, quint64(runs), quint64(runs));
+}
+
 } // namespace
 
 // The history file a run is recorded in: new runs appended, a cut-off append ignored and
@@ -69,8 +110,12 @@ private slots:
     void cutOffAppendIsNoPartOfTheHistory_data();
     void cutOffAppendIsNoPartOfTheHistory();
     void alteredAppendedRunIsRefused();
-    void secondFormatIsReadAndWrittenAnew();
+    void blockWithoutItsEndBeforeAnotherIsRefused();
+    void textFormatsAreReadAndWrittenAnew_data();
+    void textFormatsAreReadAndWrittenAnew();
     void fullHistoryIsCompactedThenAppendedTo();
+    void damagedBinaryHistoryIsRefused_data();
+    void damagedBinaryHistoryIsRefused();
 };
 
 // Each run leaves what was written before as it was, and every run reads back and can be undone.
@@ -96,6 +141,8 @@ void TestHistoryFile::runsAreAppended()
     for (quint64 i = 0; i < 3; ++i)
         QCOMPARE(history.runs()[i].serial, i + 1);
     for (int i = 0; i < 3; ++i) {
+        // An undo adds to the file too: the runs it holds are not written again.
+        const QByteArray beforeUndo = historyFile(path);
         renaming::RenameUndo undo(path);
         QCOMPARE(undo.load(), RunHistory::Load::Ok);
         QVERIFY(undo.judge());
@@ -104,6 +151,11 @@ void TestHistoryFile::runsAreAppended()
         QVERIFY(engine.prepare(path, undo.requests()));
         engine.run();
         QCOMPARE(undo.settle(engine.requests(), engine.results()), 0);
+        const QByteArray afterUndo = historyFile(path);
+        QVERIFY(afterUndo.size() > beforeUndo.size());
+        QVERIFY(afterUndo.startsWith(beforeUndo));
+        QCOMPARE(history.load(), RunHistory::Load::Ok);
+        QCOMPARE(history.lastUndoable(), 1 - i);
     }
     QCOMPARE(snapshot(path).keys(), QByteArrayList{"a.mp3"});
 }
@@ -112,10 +164,12 @@ void TestHistoryFile::cutOffAppendIsNoPartOfTheHistory_data()
 {
     QTest::addColumn<int>("cut");
     QTest::addColumn<QByteArray>("garbage");
-    QTest::newRow("its-last-newline") << 1 << QByteArray();
-    QTest::newRow("in-its-closing-line") << 40 << QByteArray();
-    QTest::newRow("in-its-first-line") << -5 << QByteArray();
+    QTest::newRow("its-last-byte") << 1 << QByteArray();
+    QTest::newRow("in-its-closing-part") << 40 << QByteArray();
+    QTest::newRow("in-its-size") << -5 << QByteArray();
+    QTest::newRow("shorter-than-a-closing-part") << -30 << QByteArray();
     QTest::newRow("zeros-after-it") << 60 << QByteArray(300, '\0');
+    QTest::newRow("zeros-for-its-end") << 0 << QByteArray(8, '\0');
 }
 
 // A kill during an append leaves a block cut off at the end: the runs before it read as they
@@ -134,7 +188,10 @@ void TestHistoryFile::cutOffAppendIsNoPartOfTheHistory()
     QCOMPARE(runAndRecord(path, {"b.mp3>c.mp3"}), QString());
     QByteArray bytes = historyFile(path);
     // A negative cut keeps that many bytes of the appended block.
-    bytes.truncate(cut > 0 ? bytes.size() - cut : whole.size() - cut);
+    bytes.truncate(cut >= 0 ? bytes.size() - cut : whole.size() - cut);
+    // Zeros for its end: the block's size and checksum written, its end tag not.
+    if (cut == 0)
+        bytes.chop(garbage.size());
     QVERIFY(writeHistoryFile(path, bytes + garbage));
 
     QCOMPARE(lastSerial(path), quint64(1));
@@ -143,7 +200,28 @@ void TestHistoryFile::cutOffAppendIsNoPartOfTheHistory()
     QCOMPARE(history.load(), RunHistory::Load::Ok);
     QCOMPARE(history.runs().size(), size_t(2));
     QCOMPARE(history.runs().back().files.at(0).newName, QByteArray("y.mp3"));
-    QVERIFY(!historyFile(path).contains(QByteArray(1, '\0')));
+    QVERIFY(!historyFile(path).startsWith(bytes + garbage));
+}
+
+// A block without its end tag followed by another block is damage, not an append cut off.
+void TestHistoryFile::blockWithoutItsEndBeforeAnotherIsRefused()
+{
+    TestDir dir;
+    const QByteArray path = dir.pathBytes();
+    QVERIFY(createFiles(dir, {"a.mp3>b.mp3"}));
+    QCOMPARE(runAndRecord(path, {"a.mp3>b.mp3"}), QString());
+    QCOMPARE(runAndRecord(path, {"b.mp3>c.mp3"}), QString());
+    const qsizetype secondEnd = historyFile(path).size();
+    QCOMPARE(runAndRecord(path, {"c.mp3>d.mp3"}), QString());
+    QByteArray bytes = historyFile(path);
+    if (!bytes.startsWith("ORVENRH4") || bytes.size() <= secondEnd)
+        QSKIP("the runs were not appended on this volume");
+    // The last byte of the second block's end tag.
+    bytes[secondEnd - 1] = char(bytes[secondEnd - 1] ^ 1);
+    QVERIFY(writeHistoryFile(path, bytes));
+    RunHistory history(path);
+    QCOMPARE(history.load(), RunHistory::Load::Damaged);
+    QCOMPARE(history.damage(), RunHistory::Damage::Unreadable);
 }
 
 // One byte changed in an appended run: the whole history is refused, nothing undone from it.
@@ -156,37 +234,52 @@ void TestHistoryFile::alteredAppendedRunIsRefused()
     const qsizetype firstSize = historyFile(path).size();
     QCOMPARE(runAndRecord(path, {"b.mp3>c.mp3"}), QString());
     QByteArray bytes = historyFile(path);
-    const qsizetype at = bytes.indexOf("\nF ", firstSize) + 3;
-    QVERIFY(at > 3);
-    bytes[at] = bytes[at] == '6' ? '7' : '6';
+    // Inside the appended block's run, past its size.
+    const qsizetype at = firstSize + 12;
+    QVERIFY(at < bytes.size());
+    bytes[at] = char(bytes[at] ^ 1);
     QVERIFY(writeHistoryFile(path, bytes));
     RunHistory history(path);
     QCOMPARE(history.load(), RunHistory::Load::Damaged);
     QCOMPARE(history.damage(), RunHistory::Damage::Unreadable);
 }
 
-// A history of the format before (one block closed by "S" and its checksum) is read, and
-// written in the current one at its next change.
-void TestHistoryFile::secondFormatIsReadAndWrittenAnew()
+void TestHistoryFile::textFormatsAreReadAndWrittenAnew_data()
 {
+    QTest::addColumn<QByteArray>("header");
+    QTest::newRow("one-block-and-checksum") << QByteArray("ORVENRH2");
+    QTest::newRow("appended-text-blocks") << QByteArray("ORVENRH3");
+}
+
+// A history of a text format before (one block closed by "S" and its checksum, or text blocks
+// each closed by an "E" line) is read, and written in the current one at its next change.
+void TestHistoryFile::textFormatsAreReadAndWrittenAnew()
+{
+    QFETCH(QByteArray, header);
     TestDir dir;
     const QByteArray path = dir.pathBytes();
     QVERIFY(createFiles(dir, {"b.mp3>c.mp3"}));
     platform::FolderKey key;
     QCOMPARE(platform::folderKey(path, &key), 0);
-    QByteArray bytes = "ORVENRH2\nK " + key.volume.toHex() + ' ' + key.pathInVolume.toHex() +
+    QByteArray bytes = header + "\nK " + key.volume.toHex() + ' ' + key.pathInVolume.toHex() +
                        "\nI " + QByteArray::number(int(key.kind)) + ' ' +
                        QByteArray::number(key.inode) + ' ' + QByteArray::number(key.birthNsec) +
                        "\nR 7 1700000000000 0 1\nF " + QByteArray("a.mp3").toHex() + ' ' +
                        QByteArray("b.mp3").toHex() + " 0 3 1 0 0 16 0 -\n";
-    bytes += "S " + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + '\n';
+    if (header == "ORVENRH2") {
+        bytes += "S " + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + '\n';
+    } else {
+        const QByteArray close = "E " + QByteArray::number(bytes.size()) + " 7 1 0";
+        bytes += close + ' ' +
+                 QCryptographicHash::hash(bytes + close, QCryptographicHash::Sha256).toHex() + '\n';
+    }
     QVERIFY(writeHistoryFile(path, bytes));
     if (key.kind != platform::IdentityKind::BirthTime)
         QSKIP("the temporary folder's volume does not tell folders by their birth");
     QCOMPARE(lastSerial(path), quint64(7));
 
     QCOMPARE(runAndRecord(path, {"b.mp3>c.mp3"}), QString());
-    QVERIFY(historyFile(path).startsWith("ORVENRH3\n"));
+    QVERIFY(historyFile(path).startsWith("ORVENRH4"));
     RunHistory history(path);
     QCOMPARE(history.load(), RunHistory::Load::Ok);
     QCOMPARE(history.runs().size(), size_t(2));
@@ -217,6 +310,52 @@ void TestHistoryFile::fullHistoryIsCompactedThenAppendedTo()
     QVERIFY(historyFile(path).startsWith(compacted));
     QCOMPARE(history.load(), RunHistory::Load::Ok);
     QCOMPARE(int(history.runs().size()), RunHistory::kKeptRuns + 1);
+}
+
+void TestHistoryFile::damagedBinaryHistoryIsRefused_data()
+{
+    using Damage = RunHistory::Damage;
+    QTest::addColumn<QByteArray>("oldName");
+    QTest::addColumn<int>("runs");
+    QTest::addColumn<QByteArray>("extra");
+    QTest::addColumn<int>("damage");
+    const QByteArray a("a.mp3");
+    QTest::newRow("whole") << a << 1 << QByteArray() << int(Damage::None);
+    QTest::newRow("name-with-slash")
+        << QByteArray("../a.mp3") << 1 << QByteArray() << int(Damage::BadName);
+    QTest::newRow("name-dot-dot") << QByteArray("..") << 1 << QByteArray() << int(Damage::BadName);
+    QTest::newRow("name-with-nul")
+        << QByteArray("a\0.mp3", 6) << 1 << QByteArray() << int(Damage::BadName);
+    QTest::newRow("name-over-255-bytes")
+        << QByteArray(256, 'a') << 1 << QByteArray() << int(Damage::BadName);
+    QTest::newRow("name-with-the-temporary-prefix")
+        << QByteArray(".orven-tmp-1f-0") << 1 << QByteArray() << int(Damage::TemporaryName);
+    QTest::newRow("more-runs-than-kept")
+        << a << RunHistory::kMaxRuns + 1 << QByteArray() << int(Damage::TooManyRuns);
+    // A change to a run the history does not hold, and one to a file past the run's end.
+    QTest::newRow("change-of-no-run")
+        << a << 1 << QByteArray('C' + le(9, 8) + QByteArray(1, '\2') + le(0, 4))
+        << int(Damage::Unreadable);
+    QTest::newRow("change-of-no-file")
+        << a << 1 << QByteArray('C' + le(1, 8) + QByteArray(1, '\2') + le(1, 4) + le(5, 4))
+        << int(Damage::Unreadable);
+    QTest::newRow("unknown-record") << a << 1 << QByteArray("Z") << int(Damage::Unreadable);
+}
+
+// A binary history whose checksums hold but whose records are not those of a history: refused.
+void TestHistoryFile::damagedBinaryHistoryIsRefused()
+{
+    QFETCH(QByteArray, oldName);
+    QFETCH(int, runs);
+    QFETCH(QByteArray, extra);
+    QFETCH(int, damage);
+    TestDir dir;
+    const QByteArray path = dir.pathBytes();
+    QVERIFY(writeHistoryFile(path, binaryHistory(path, oldName, "b.mp3", runs, extra)));
+    RunHistory history(path);
+    const RunHistory::Load load = history.load();
+    QCOMPARE(int(history.damage()), damage);
+    QCOMPARE(load == RunHistory::Load::Damaged, damage != int(RunHistory::Damage::None));
 }
 
 QTEST_GUILESS_MAIN(TestHistoryFile)

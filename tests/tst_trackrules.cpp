@@ -448,7 +448,8 @@ void TestTrackRules::oldNumber_data()
 }
 
 // The rule as the preview shows it and as the run renames: the title column keeps the old
-// number, the preview and the new name leave out the same characters.
+// number, the preview and the new name leave out the same characters. The title's folder shows
+// no numbering of its own (two titles without numbers), so the title is judged alone.
 void TestTrackRules::oldNumber()
 {
     QFETCH(QByteArray, title);
@@ -458,8 +459,10 @@ void TestTrackRules::oldNumber()
     const QByteArray name = "00003 " + title + ".mp3";
     QCOMPARE(renamerequests::newNameBytes(1, name, OldNumber::Drop), "00001 " + dropped + ".mp3");
     QCOMPARE(renamerequests::newNameBytes(1, name, OldNumber::Keep), "00001 " + title + ".mp3");
-    QVector<TrackRow> rows(1);
+    QVector<TrackRow> rows(3);
     rows[0].nameBytes = name;
+    rows[1].nameBytes = "Alpha.mp3";
+    rows[2].nameBytes = "Beta.mp3";
     QCOMPARE(renamerequests::requestsOf(rows, 4, 1, OldNumber::Drop).at(0).newName,
              "00005 " + dropped + ".mp3");
     renamerequests::numberRows(&rows, 0, 1, OldNumber::Drop);

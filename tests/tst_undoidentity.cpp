@@ -383,7 +383,7 @@ void TestUndoIdentity::earlierHistoryIsStillRead()
     QCOMPARE(namesIn(album), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3"),
                                           QStringLiteral("c.mp3")}));
     QVERIFY(!QFile::exists(RunHistory(path).earlierFilePath()));
-    QVERIFY(readFile(RunHistory(path).filePath()).startsWith("ORVENRH3\n"));
+    QVERIFY(readFile(RunHistory(path).filePath()).startsWith("ORVENRH4"));
     QCOMPARE(runBatch({"--history", path}).out.count(QStringLiteral("undone")), 2);
 }
 

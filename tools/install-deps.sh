@@ -5,15 +5,16 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libtag1-dev
     qt6-gtk-platformtheme fonts-dejavu-core fonts-liberation2
     qt6-translations-l10n
-    poppler-utils strace
+    poppler-utils strace lame
     fuse3 fusefat fuse2fs dosfstools
     libglib2.0-bin gvfs gvfs-daemons dbus trash-cli
     librsvg2-bin desktop-file-utils appstream man-db
     lintian xvfb x11-utils
     mpg123 mpv vlc-bin vlc-plugin-base
+    python3-mutagen
     locales
 )
 # The suite runs again in these (Qt follows LANG even where the C library lacks the locale, so

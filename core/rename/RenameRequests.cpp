@@ -25,10 +25,11 @@ int sequenceLength(const QByteArray& bytes, qsizetype pos)
 
 } // namespace
 
-QByteArray titleBytes(const QByteArray& nameBytes)
+namespace {
+
+// The title of a base name without a hidden file's dot.
+QByteArray titleOfBase(const QByteArray& base)
 {
-    const qsizetype dot = nameBytes.lastIndexOf('.');
-    const QByteArray base = dot < 0 ? nameBytes : nameBytes.left(dot);
     // A number is ASCII, so its characters are its bytes: read one byte per character, and a
     // byte above 0x7F, which no number holds, ends it as any other character would.
     const qsizetype length = trackrules::numberLength(QString::fromLatin1(base));
@@ -39,17 +40,49 @@ QByteArray titleBytes(const QByteArray& nameBytes)
     return base.mid(length + sequenceLength(base, length));
 }
 
+QByteArray baseOf(const QByteArray& nameBytes)
+{
+    const qsizetype dot = nameBytes.lastIndexOf('.');
+    return dot < 0 ? nameBytes : nameBytes.left(dot);
+}
+
+// The title as the new name holds it, before any old number is dropped.
+QByteArray newTitleBytes(const QByteArray& nameBytes)
+{
+    const QByteArray base = baseOf(nameBytes);
+    return titleOfBase(base.startsWith('.') ? base.mid(1) : base);
+}
+
+} // namespace
+
+QByteArray titleBytes(const QByteArray& nameBytes)
+{
+    const QByteArray title = newTitleBytes(nameBytes);
+    return baseOf(nameBytes).startsWith('.') ? '.' + title : title;
+}
+
 QByteArray newNameBytes(qint64 number, const QByteArray& oldNameBytes,
                         trackrules::OldNumber oldNumber)
 {
+    // The old number is ASCII: its length in characters is its length in bytes.
+    const qsizetype dropped =
+        oldNumber == trackrules::OldNumber::Drop
+            ? trackrules::oldNumberLength(QString::fromUtf8(newTitleBytes(oldNameBytes)))
+            : 0;
+    return newNameBytes(number, oldNameBytes, dropped);
+}
+
+QByteArray newNameBytes(qint64 number, const QByteArray& oldNameBytes, qsizetype droppedLength)
+{
     const trackrules::NumberText text(number);
     const QLatin1String numberText = text.view();
-    QByteArray title = titleBytes(oldNameBytes);
-    // The old number is ASCII: its length in characters is its length in bytes.
-    if (oldNumber == trackrules::OldNumber::Drop)
-        title.remove(0, trackrules::oldNumberLength(QString::fromUtf8(title)));
+    const QByteArray title = newTitleBytes(oldNameBytes).mid(droppedLength);
+    // A hidden file stays hidden: its dot goes before the number.
+    const bool hidden = oldNameBytes.startsWith('.');
     QByteArray name;
-    name.reserve(numberText.size() + 1 + title.size() + 4);
+    name.reserve(1 + numberText.size() + 1 + title.size() + 4);
+    if (hidden)
+        name.append('.');
     name.append(numberText.data(), numberText.size()).append(' ').append(title).append(".mp3");
     return name;
 }
@@ -57,11 +90,26 @@ QByteArray newNameBytes(qint64 number, const QByteArray& oldNameBytes,
 void numberRows(QVector<TrackRow>* rows, qint64 start, qint64 increment,
                 trackrules::OldNumber oldNumber)
 {
+    // The folder's titles judge its old numbers together, left-out rows among them: they are
+    // part of the folder's numbering even when they keep their names.
+    std::vector<qsizetype> dropped;
+    if (oldNumber == trackrules::OldNumber::Drop) {
+        QStringList titles;
+        titles.reserve(rows->size());
+        for (const TrackRow& row : *rows)
+            titles.append(QString::fromUtf8(newTitleBytes(row.nameBytes)));
+        dropped = trackrules::oldNumberLengths(titles);
+    }
+    qint64 position = 0;
     for (qsizetype i = 0; i < rows->size(); ++i) {
         TrackRow& row = (*rows)[i];
-        row.newName = newNameBytes(trackrules::previewNumber(start, increment, i + 1),
-                                   row.nameBytes, oldNumber);
-        row.dropsOldNumber = oldNumber == trackrules::OldNumber::Drop;
+        row.droppedNumberLength = dropped.empty() ? 0 : dropped[size_t(i)];
+        if (row.leftOut) {
+            row.newName.clear();
+            continue;
+        }
+        row.newName = newNameBytes(trackrules::previewNumber(start, increment, ++position),
+                                   row.nameBytes, row.droppedNumberLength);
     }
 }
 
@@ -69,8 +117,10 @@ std::vector<renaming::RenameRequest> requestsOf(const QVector<TrackRow>& rows)
 {
     std::vector<renaming::RenameRequest> requests;
     requests.reserve(size_t(rows.size()));
-    for (const TrackRow& row : rows)
-        requests.push_back({row.nameBytes, row.newName, row.size, row.mtimeNsec});
+    for (const TrackRow& row : rows) {
+        if (!row.leftOut)
+            requests.push_back({row.nameBytes, row.newName, row.size, row.mtimeNsec});
+    }
     return requests;
 }
 

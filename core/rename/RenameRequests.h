@@ -16,22 +16,29 @@ namespace renamerequests {
 
 // The title part of a file name's bytes: what follows the number (trackrules::numberLength) and
 // the character after it (a whole UTF-8 sequence, never a part of one), or the whole name
-// without its extension when it has no number.
+// without its extension when it has no number. A hidden file's number is read after its dot,
+// which stays at the start of the title (trackrules::splitBaseName).
 QByteArray titleBytes(const QByteArray& nameBytes);
 
-// "<number> <title>.mp3" as bytes; the title without its old track number when `oldNumber`
-// drops it (trackrules::oldNumberLength).
+// "<number> <title>.mp3" as bytes, and ".<number> <title>.mp3" for a hidden file, whose dot
+// stays at the start so it stays hidden; the title without its old track number when
+// `oldNumber` drops it (trackrules::oldNumberLength, the title judged alone).
 QByteArray newNameBytes(qint64 number, const QByteArray& oldNameBytes,
                         trackrules::OldNumber oldNumber = trackrules::OldNumber::Keep);
+// The same with the first `droppedLength` characters of the title (an old number) left out.
+QByteArray newNameBytes(qint64 number, const QByteArray& oldNameBytes, qsizetype droppedLength);
 
-// Gives each row its new name, numbered from `start` by `increment` in list order. The preview
-// and the rename requests both read it, so each number is written once.
+// Gives each row its new name, numbered from `start` by `increment` in list order; a row left
+// out gets none and no number, so the rows after it move up. Old numbers are dropped the
+// folder's way (trackrules::oldNumberLengths). The preview and the rename requests both read
+// it, so each number is written once.
 void numberRows(QVector<TrackRow>* rows, qint64 start, qint64 increment,
                 trackrules::OldNumber oldNumber = trackrules::OldNumber::Keep);
 
-// One request per row, in list order, to the new names numberRows() gave them.
+// One request per row that is not left out, in list order, to the new names numberRows() gave
+// them.
 std::vector<renaming::RenameRequest> requestsOf(const QVector<TrackRow>& rows);
-// One request per row, in list order, numbered from `start` by `increment`.
+// The same, numbered from `start` by `increment`.
 std::vector<renaming::RenameRequest>
 requestsOf(const QVector<TrackRow>& rows, qint64 start, qint64 increment,
            trackrules::OldNumber oldNumber = trackrules::OldNumber::Keep);

@@ -116,6 +116,8 @@ RunHistory::Load RunHistory::load()
     m_runs.clear();
     m_damage = Damage::None;
     m_earlierLoaded.clear();
+    m_loaded.clear();
+    m_loadedSize = -1;
     if (m_keyError != 0)
         return Load::Missing;
     const StoredFile stored = storedFile();
@@ -136,13 +138,18 @@ RunHistory::Load RunHistory::load()
     m_damage = earlier ? parseEarlier(bytes, &ours) : parse(bytes, &ours);
     if (m_damage != Damage::None) {
         m_runs.clear();
+        m_loaded.clear();
+        m_loadedSize = -1;
         return Load::Damaged;
     }
     if (file.fileName() != filePath())
         m_earlierLoaded = file.fileName();
     // The folder now found under this key is another one: its history is not this one.
-    if (!ours)
+    if (!ours) {
         m_runs.clear();
+        m_loaded.clear();
+        m_loadedSize = -1;
+    }
     return m_runs.empty() ? Load::Missing : Load::Ok;
 }
 
@@ -260,6 +267,11 @@ int RunHistory::save()
     const platform::SyncedFolder dir(QFile::encodeName(historyDir()));
     if (!dir.isOpen())
         return dir.openError();
+    bool appended = false;
+    if (!m_runs.empty() && m_earlierLoaded.isEmpty()) {
+        if (const int e = appendChanges(dir, &appended); e != 0 || appended)
+            return e;
+    }
     if (m_runs.empty()) {
         QFile::remove(filePath());
     } else {
@@ -278,6 +290,8 @@ int RunHistory::save()
     if (!m_earlierLoaded.isEmpty())
         QFile::remove(m_earlierLoaded);
     m_earlierLoaded.clear();
+    m_loaded.clear();
+    m_loadedSize = -1;
     return 0;
 }
 

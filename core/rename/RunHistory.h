@@ -143,6 +143,13 @@ private:
     static void meetUpdateHook();
     int save();
     QByteArray encode() const;
+    static bool isBinary(const QByteArray& bytes);
+    Damage parseBinary(const QByteArray& bytes, bool* ours);
+    // The blocks that take the file as loaded to the history held now, when blocks can say it:
+    // the runs loaded, in their order, then new ones.
+    bool changesSinceLoad(QByteArray* payload) const;
+    // Appends the changes since the load to the file when it can; `appended` tells.
+    int appendChanges(const platform::SyncedFolder& dir, bool* appended);
     Damage parse(const QByteArray& bytes, bool* ours);
     Damage parseSecond(const QByteArray& bytes, bool* ours);
     Damage parseEarlier(const QByteArray& bytes, bool* ours);
@@ -166,6 +173,18 @@ private:
     Damage m_damage = Damage::None;
     bool m_confirmedByFiles = false;
     std::vector<RecordedFile> m_moved;
+    // The runs as the file held them when it was loaded, when changes can be appended to it.
+    struct LoadedRun
+    {
+        quint64 serial = 0;
+        RecordedRun::State state = RecordedRun::State::Done;
+        std::vector<bool> back;
+    };
+    std::vector<LoadedRun> m_loaded;
+    qint64 m_loadedSize = -1;
 };
+
+// The damage of a recorded pair of names, None when both are plain names of the folder.
+RunHistory::Damage recordedNameDamage(const QByteArray& oldName, const QByteArray& newName);
 
 } // namespace renaming

@@ -1,23 +1,13 @@
 #include "core/rename/RunHistory.h"
 
-#include "core/rename/RenameJournal.h"
-#include "platform/FileLock.h"
-#include "platform/SyncedFile.h"
-
+#include <QByteArrayList>
 #include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
 
-#include <algorithm>
-
-// How a history is kept in its file. A whole history is one block: a header naming the folder,
-// the runs, and a closing line with the block's size, the newest run's serial, the number of
-// runs, whether an undo is under way, and a checksum over the block and that line. A new run
-// is appended as a block of its own, so recording it costs what the run did, not what the
-// folder's past holds; the history is written again as one block when anything else changes
-// (an undo) or when it has grown to the runs it keeps at most. A kill during an append leaves a
-// block without its closing line at the end: that block is no part of the history, and the
-// next record writes the history again without it.
+// The text formats of earlier versions, still read (RunHistoryBinary.cpp has the current one).
+// ORVENRH3: blocks of lines, each closed by a line with the block's size, the newest run's
+// serial, the number of runs, whether an undo is under way, and a checksum over the block and
+// that line; a block cut off at the end (a kill during an append) is no part of the history.
+// ORVENRH2: one block closed by its checksum. ORVENRH1: the folder's device and inode numbers.
 
 namespace renaming {
 
@@ -28,13 +18,6 @@ using platform::IdentityKind;
 const QByteArray kHeader = QByteArrayLiteral("ORVENRH3");
 const QByteArray kSecondHeader = QByteArrayLiteral("ORVENRH2");
 const QByteArray kEarlierHeader = QByteArrayLiteral("ORVENRH1");
-const QByteArray kSuffix = QByteArrayLiteral(".history");
-const QByteArray kOwnPrefix = QByteArrayLiteral(".orven-");
-// What an append reads of the file's start to tell the folder (volume and path as hex, at most
-// a few kilobytes each), and of its end to find the closing line.
-constexpr qint64 kHeadBytes = 64 * 1024;
-constexpr qint64 kTrailerBytes = 256;
-
 QByteArray checksum(const QByteArray& bytes)
 {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
@@ -108,15 +91,9 @@ bool fromHex(const QByteArray& hex, QByteArray* bytes)
 RunHistory::Damage nameDamage(const QByteArray& oldHex, const QByteArray& newHex,
                               RecordedFile* recorded)
 {
-    if (!fromHex(oldHex, &recorded->oldName) || !fromHex(newHex, &recorded->newName) ||
-        !RenameJournal::isPlainName(recorded->oldName) ||
-        !RenameJournal::isPlainName(recorded->newName))
+    if (!fromHex(oldHex, &recorded->oldName) || !fromHex(newHex, &recorded->newName))
         return RunHistory::Damage::BadName;
-    // The program's own names (temporary names, the journal, journals set aside) all begin
-    // so; no run gives a file such a name for longer than the run.
-    if (recorded->oldName.startsWith(kOwnPrefix) || recorded->newName.startsWith(kOwnPrefix))
-        return RunHistory::Damage::TemporaryName;
-    return RunHistory::Damage::None;
+    return recordedNameDamage(recorded->oldName, recorded->newName);
 }
 
 // The runs of `lines` up to their end, each after those in `runs`.
@@ -159,24 +136,6 @@ RunHistory::Damage readRuns(LineReader& lines, std::vector<RecordedRun>* runs)
     return RunHistory::Damage::None;
 }
 
-QByteArray runLines(const RecordedRun& run)
-{
-    QByteArray bytes = "R " + QByteArray::number(run.serial) + ' ' +
-                       QByteArray::number(run.finishedMsecs) + ' ' +
-                       QByteArray::number(int(run.state)) + ' ' +
-                       QByteArray::number(qulonglong(run.files.size())) + '\n';
-    for (const RecordedFile& recorded : run.files) {
-        const platform::FileIdentity& id = recorded.identity;
-        bytes += "F " + recorded.oldName.toHex() + ' ' + recorded.newName.toHex() + ' ' +
-                 (recorded.back ? '1' : '0') + ' ' + QByteArray::number(int(id.kind)) + ' ' +
-                 QByteArray::number(id.inode) + ' ' + QByteArray::number(id.birthNsec) + ' ' +
-                 QByteArray::number(id.generation) + ' ' + QByteArray::number(id.size) + ' ' +
-                 QByteArray::number(id.mtimeNsec) + ' ' +
-                 (id.fingerprint.isEmpty() ? QByteArray("-") : id.fingerprint.toHex()) + '\n';
-    }
-    return bytes;
-}
-
 // What the line closing a block says of the history up to it.
 struct Trailer
 {
@@ -196,17 +155,6 @@ QByteArray trailerLine(const QByteArray& block, const Trailer& trailer)
     return fields + ' ' + hash.result().toHex() + '\n';
 }
 
-// The block size `line` (a closing line, its newline included) gives, -1 when it is none.
-qint64 blockSizeOf(const QByteArray& line)
-{
-    const QList<QByteArray> words = line.split(' ');
-    quint64 size = 0;
-    if (words.size() != 6 || words[0] != "E" || !toUnsigned(words[1], &size) ||
-        size > quint64(RunHistory::kMaxBytes))
-        return -1;
-    return qint64(size);
-}
-
 // True when `line` closes `block`; `trailer` gets what it says.
 bool closes(const QByteArray& line, const QByteArray& block, Trailer* trailer)
 {
@@ -222,6 +170,8 @@ bool closes(const QByteArray& line, const QByteArray& block, Trailer* trailer)
 
 RunHistory::Damage RunHistory::parse(const QByteArray& bytes, bool* ours)
 {
+    if (isBinary(bytes))
+        return parseBinary(bytes, ours);
     if (!bytes.startsWith(kHeader + '\n'))
         return parseSecond(bytes, ours);
     if (bytes.size() > kMaxBytes)
@@ -337,73 +287,6 @@ RunHistory::Damage RunHistory::parseEarlier(const QByteArray& bytes, bool* ours)
     *ours = folder.isOpen() && folder.identity(&identity) == 0 && identity.device == device &&
             identity.inode == inode && QByteArray::fromHex(path) == m_folderPath;
     return Damage::None;
-}
-
-QByteArray RunHistory::encode() const
-{
-    QByteArray block = kHeader + '\n';
-    block += "K " + m_key.volume.toHex() + ' ' + m_key.pathInVolume.toHex() + '\n';
-    block += "I " + QByteArray::number(int(m_key.kind)) + ' ' + QByteArray::number(m_key.inode) +
-             ' ' + QByteArray::number(m_key.birthNsec) + '\n';
-    Trailer trailer;
-    for (const RecordedRun& run : m_runs) {
-        block += runLines(run);
-        trailer.undoing = trailer.undoing || run.state == RecordedRun::State::Undoing;
-    }
-    trailer.lastSerial = m_runs.empty() ? 0 : m_runs.back().serial;
-    trailer.runs = m_runs.size();
-    return block + trailerLine(block, trailer);
-}
-
-int RunHistory::append(RecordedRun run, bool* appended)
-{
-    *appended = false;
-    // Only a folder the volume tells by its birth is told from the history's first lines.
-    if (m_keyError != 0 || m_key.kind != IdentityKind::BirthTime)
-        return 0;
-    platform::FileLock lock;
-    if (!QDir().mkpath(historyDir()) ||
-        lock.lock(QFile::encodeName(filePath() + QStringLiteral(".lock")), true) != 0)
-        return 0;
-    const platform::SyncedFolder dir(QFile::encodeName(historyDir()));
-    platform::SyncedFile file;
-    if (!dir.isOpen() || file.openLocked(dir, m_fileName + kSuffix) != 0)
-        return 0;
-    const qint64 size = file.size();
-    QByteArray head;
-    QByteArray tail;
-    if (size <= 0 || file.readAt(0, std::min(size, kHeadBytes), &head) != 0 ||
-        file.readAt(std::max<qint64>(0, size - kTrailerBytes), kTrailerBytes, &tail) != 0 ||
-        !tail.endsWith('\n'))
-        return 0;
-    // The history must be this folder's, and end with a whole block.
-    const QByteArray folderLines =
-        kHeader + "\nK " + m_key.volume.toHex() + ' ' + m_key.pathInVolume.toHex() + "\nI " +
-        QByteArray::number(int(m_key.kind)) + ' ' + QByteArray::number(m_key.inode) + ' ' +
-        QByteArray::number(m_key.birthNsec) + '\n';
-    const qsizetype lineAt = tail.lastIndexOf('\n', tail.size() - 2) + 1;
-    const QByteArray line = tail.mid(lineAt);
-    const qint64 blockSize = blockSizeOf(line);
-    const qint64 blockAt = size - line.size() - blockSize;
-    QByteArray block;
-    Trailer trailer;
-    if (!head.startsWith(folderLines) || (lineAt == 0 && tail.size() < size) || blockSize < 0 ||
-        blockAt < 0 || file.readAt(blockAt, blockSize, &block) != 0 ||
-        !closes(line, block, &trailer) || trailer.undoing || trailer.runs >= quint64(kMaxRuns))
-        return 0;
-    run.serial = trailer.lastSerial + 1;
-    run.state = RecordedRun::State::Done;
-    const QByteArray lines = runLines(run);
-    const QByteArray bytes = lines + trailerLine(lines, {run.serial, trailer.runs + 1, false});
-    if (size + bytes.size() > kMaxBytes)
-        return 0;
-    meetUpdateHook();
-    if (const int e = file.append(bytes); e != 0)
-        return e;
-    if (const int e = file.sync(); e != 0)
-        return e;
-    *appended = true;
-    return 0;
 }
 
 } // namespace renaming

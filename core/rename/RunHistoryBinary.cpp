@@ -1,0 +1,513 @@
+#include "core/rename/RunHistory.h"
+
+#include "core/rename/RenameJournal.h"
+#include "platform/FileLock.h"
+#include "platform/SyncedFile.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+// How a history is kept in its file, in binary: the file's tag, then blocks. A block is its
+// payload's size, the payload, and a closing part: the payload's size again, the newest run's
+// serial, the number of runs, whether an undo is under way, a checksum over the block up to
+// there (Blake2b: several times as fast as SHA-256 over a history of many runs), and an end tag.
+// The first block's payload names the folder and holds the runs; a later block holds new runs, or
+// changes to runs already held (a new state, files gone back), so that recording a run or an undo
+// costs what it did, not what the folder's past holds. Integers are little-endian; names are their
+// bytes, counted. The closing part is read from the file's end to append without reading the whole.
+// A kill during an append leaves a block that is not whole at the end (past the end, or without its
+// end tag): it and what follows are no part of the history, and the next change writes the history
+// again without them. A whole block whose checksum does not match is damage: the history is
+// refused.
+
+namespace renaming {
+
+namespace {
+
+using platform::IdentityKind;
+
+const QByteArray kFileTag = QByteArrayLiteral("ORVENRH4");
+const QByteArray kEndTag = QByteArrayLiteral("ORVENRE4");
+const QByteArray kSuffix = QByteArrayLiteral(".history");
+const QByteArray kOwnPrefix = QByteArrayLiteral(".orven-");
+constexpr qint64 kSizeBytes = 8;
+constexpr qint64 kHashBytes = 32;
+// The payload's size, the serial, the runs, the undo flag, the checksum and the end tag.
+constexpr qint64 kCloseBytes = 8 + 8 + 8 + 1 + kHashBytes + 8;
+constexpr char kRunTag = 'R';
+constexpr char kChangeTag = 'C';
+constexpr int kMaxFingerprint = 64;
+// Blocks appended before the history is written again as one: a bound on what reading costs.
+constexpr int kMaxBlocks = 4 * RunHistory::kMaxRuns;
+
+void putU8(QByteArray* out, quint8 value)
+{
+    out->append(char(value));
+}
+
+void putU16(QByteArray* out, quint16 value)
+{
+    char bytes[2];
+    qToLittleEndian(value, bytes);
+    out->append(bytes, 2);
+}
+
+void putU32(QByteArray* out, quint32 value)
+{
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    out->append(bytes, 4);
+}
+
+void putU64(QByteArray* out, quint64 value)
+{
+    char bytes[8];
+    qToLittleEndian(value, bytes);
+    out->append(bytes, 8);
+}
+
+void putName(QByteArray* out, const QByteArray& name)
+{
+    putU16(out, quint16(name.size()));
+    out->append(name);
+}
+
+// Reads fields from untrusted bytes: every read checks what is left.
+class Reader
+{
+public:
+    Reader(const char* at, qint64 size) : m_at(at), m_end(at + size) {}
+
+    bool atEnd() const { return m_at == m_end; }
+    qint64 left() const { return qint64(m_end - m_at); }
+    bool u8(quint8* value) { return fixed(value); }
+    bool u16(quint16* value) { return fixed(value); }
+    bool u32(quint32* value) { return fixed(value); }
+    bool u64(quint64* value) { return fixed(value); }
+    bool i64(qint64* value)
+    {
+        quint64 raw = 0;
+        if (!fixed(&raw))
+            return false;
+        *value = qint64(raw);
+        return true;
+    }
+    bool bytes(qint64 count, QByteArray* out)
+    {
+        if (count > left())
+            return false;
+        *out = QByteArray(m_at, count);
+        m_at += count;
+        return true;
+    }
+    bool name(QByteArray* out)
+    {
+        quint16 size = 0;
+        return u16(&size) && bytes(size, out);
+    }
+
+private:
+    template <typename T> bool fixed(T* value)
+    {
+        if (qint64(sizeof(T)) > left())
+            return false;
+        *value = qFromLittleEndian<T>(m_at);
+        m_at += sizeof(T);
+        return true;
+    }
+
+    const char* m_at;
+    const char* m_end;
+};
+
+struct Close
+{
+    quint64 lastSerial = 0;
+    quint64 runs = 0;
+    bool undoing = false;
+};
+
+// A whole block: its size, `payload` and its closing part.
+QByteArray block(const QByteArray& payload, const Close& close)
+{
+    QByteArray bytes;
+    bytes.reserve(payload.size() + kSizeBytes + kCloseBytes);
+    putU64(&bytes, quint64(payload.size()));
+    bytes.append(payload);
+    putU64(&bytes, quint64(payload.size()));
+    putU64(&bytes, close.lastSerial);
+    putU64(&bytes, close.runs);
+    putU8(&bytes, close.undoing ? 1 : 0);
+    bytes.append(QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256));
+    bytes.append(kEndTag);
+    return bytes;
+}
+
+// The payload of a whole block that begins at `at` and ends at `end`, with what its closing
+// part says: false when the checksum or the sizes do not match.
+bool openBlock(const char* at, qint64 size, Close* close, const char** payload, qint64* payloadSize)
+{
+    if (size < kSizeBytes + kCloseBytes)
+        return false;
+    Reader head(at, kSizeBytes);
+    Reader tail(at + size - kCloseBytes, kCloseBytes);
+    quint64 first = 0;
+    quint64 second = 0;
+    quint8 undoing = 0;
+    const qint64 hashedBytes = size - kHashBytes - qint64(kEndTag.size());
+    if (!head.u64(&first) || first != quint64(size - kSizeBytes - kCloseBytes) ||
+        !tail.u64(&second) || second != first || !tail.u64(&close->lastSerial) ||
+        !tail.u64(&close->runs) || !tail.u8(&undoing) || undoing > 1 ||
+        QByteArrayView(QCryptographicHash::hash(QByteArrayView(at, hashedBytes),
+                                                QCryptographicHash::Blake2b_256)) !=
+            QByteArrayView(at + hashedBytes, kHashBytes))
+        return false;
+    close->undoing = undoing == 1;
+    *payload = at + kSizeBytes;
+    *payloadSize = qint64(first);
+    return true;
+}
+
+QByteArray folderPart(const platform::FolderKey& key)
+{
+    QByteArray bytes;
+    putU32(&bytes, quint32(key.volume.size()));
+    bytes.append(key.volume);
+    putU32(&bytes, quint32(key.pathInVolume.size()));
+    bytes.append(key.pathInVolume);
+    putU8(&bytes, quint8(key.kind));
+    putU64(&bytes, key.inode);
+    putU64(&bytes, quint64(key.birthNsec));
+    return bytes;
+}
+
+bool readFolderPart(Reader& in, platform::FolderKey* key)
+{
+    quint32 size = 0;
+    quint8 kind = 0;
+    if (!in.u32(&size) || !in.bytes(size, &key->volume) || !in.u32(&size) ||
+        !in.bytes(size, &key->pathInVolume) || !in.u8(&kind) ||
+        kind < quint8(IdentityKind::BirthTime) || kind > quint8(IdentityKind::Contents) ||
+        !in.u64(&key->inode) || !in.i64(&key->birthNsec))
+        return false;
+    key->kind = IdentityKind(kind);
+    return true;
+}
+
+void putRun(QByteArray* out, const RecordedRun& run)
+{
+    putU8(out, quint8(kRunTag));
+    putU64(out, run.serial);
+    putU64(out, quint64(run.finishedMsecs));
+    putU8(out, quint8(run.state));
+    putU32(out, quint32(run.files.size()));
+    for (const RecordedFile& file : run.files) {
+        const platform::FileIdentity& id = file.identity;
+        putName(out, file.oldName);
+        putName(out, file.newName);
+        putU8(out, file.back ? 1 : 0);
+        putU8(out, quint8(id.kind));
+        putU64(out, id.inode);
+        putU64(out, quint64(id.birthNsec));
+        putU64(out, id.generation);
+        putU64(out, quint64(id.size));
+        putU64(out, quint64(id.mtimeNsec));
+        putU8(out, quint8(id.fingerprint.size()));
+        out->append(id.fingerprint);
+    }
+}
+
+// The bytes of a file record at the least: its two name sizes, its flags and numbers.
+constexpr qint64 kLeastFileBytes = 2 + 2 + 1 + 1 + 5 * 8 + 1;
+
+RunHistory::Damage readRun(Reader& in, std::vector<RecordedRun>* runs)
+{
+    RecordedRun run;
+    quint8 state = 0;
+    quint32 count = 0;
+    if (!in.u64(&run.serial) || (!runs->empty() && run.serial <= runs->back().serial) ||
+        !in.i64(&run.finishedMsecs) || !in.u8(&state) ||
+        state > quint8(RecordedRun::State::Undone) || !in.u32(&count) ||
+        qint64(count) > in.left() / kLeastFileBytes)
+        return RunHistory::Damage::Unreadable;
+    if (runs->size() >= size_t(RunHistory::kMaxRuns))
+        return RunHistory::Damage::TooManyRuns;
+    run.state = RecordedRun::State(state);
+    run.files.resize(count);
+    for (RecordedFile& file : run.files) {
+        platform::FileIdentity& id = file.identity;
+        quint8 back = 0;
+        quint8 kind = 0;
+        quint64 size = 0;
+        quint8 fingerprint = 0;
+        if (!in.name(&file.oldName) || !in.name(&file.newName) || !in.u8(&back) || back > 1 ||
+            !in.u8(&kind) || kind < quint8(IdentityKind::BirthTime) ||
+            kind > quint8(IdentityKind::Contents) || !in.u64(&id.inode) || !in.i64(&id.birthNsec) ||
+            !in.u64(&id.generation) || !in.u64(&size) ||
+            size > quint64(std::numeric_limits<qint64>::max()) || !in.i64(&id.mtimeNsec) ||
+            !in.u8(&fingerprint) || fingerprint > kMaxFingerprint ||
+            !in.bytes(fingerprint, &id.fingerprint))
+            return RunHistory::Damage::Unreadable;
+        file.back = back == 1;
+        id.kind = IdentityKind(kind);
+        id.size = qint64(size);
+        if (const RunHistory::Damage damage = recordedNameDamage(file.oldName, file.newName);
+            damage != RunHistory::Damage::None)
+            return damage;
+    }
+    runs->push_back(std::move(run));
+    return RunHistory::Damage::None;
+}
+
+void putChange(QByteArray* out, const RecordedRun& run, const std::vector<quint32>& back)
+{
+    putU8(out, quint8(kChangeTag));
+    putU64(out, run.serial);
+    putU8(out, quint8(run.state));
+    putU32(out, quint32(back.size()));
+    for (const quint32 index : back)
+        putU32(out, index);
+}
+
+RunHistory::Damage readChange(Reader& in, std::vector<RecordedRun>* runs)
+{
+    quint64 serial = 0;
+    quint8 state = 0;
+    quint32 count = 0;
+    if (!in.u64(&serial) || !in.u8(&state) || state > quint8(RecordedRun::State::Undone) ||
+        !in.u32(&count))
+        return RunHistory::Damage::Unreadable;
+    const auto run = std::find_if(runs->begin(), runs->end(),
+                                  [serial](const RecordedRun& r) { return r.serial == serial; });
+    if (run == runs->end() || size_t(count) > run->files.size())
+        return RunHistory::Damage::Unreadable;
+    run->state = RecordedRun::State(state);
+    for (quint32 i = 0; i < count; ++i) {
+        quint32 index = 0;
+        if (!in.u32(&index) || index >= run->files.size())
+            return RunHistory::Damage::Unreadable;
+        run->files[index].back = true;
+    }
+    return RunHistory::Damage::None;
+}
+
+bool isUndoing(const std::vector<RecordedRun>& runs)
+{
+    return std::any_of(runs.begin(), runs.end(), [](const RecordedRun& run) {
+        return run.state == RecordedRun::State::Undoing;
+    });
+}
+
+Close closeOf(const std::vector<RecordedRun>& runs)
+{
+    return {runs.empty() ? 0 : runs.back().serial, runs.size(), isUndoing(runs)};
+}
+
+} // namespace
+
+RunHistory::Damage recordedNameDamage(const QByteArray& oldName, const QByteArray& newName)
+{
+    if (!RenameJournal::isPlainName(oldName) || !RenameJournal::isPlainName(newName))
+        return RunHistory::Damage::BadName;
+    // The program's own names (temporary names, the journal, journals set aside) all begin
+    // so; no run gives a file such a name for longer than the run.
+    if (oldName.startsWith(kOwnPrefix) || newName.startsWith(kOwnPrefix))
+        return RunHistory::Damage::TemporaryName;
+    return RunHistory::Damage::None;
+}
+
+bool RunHistory::isBinary(const QByteArray& bytes)
+{
+    return bytes.startsWith(kFileTag);
+}
+
+RunHistory::Damage RunHistory::parseBinary(const QByteArray& bytes, bool* ours)
+{
+    platform::FolderKey key;
+    qint64 at = kFileTag.size();
+    int blocks = 0;
+    bool whole = true;
+    while (at < bytes.size()) {
+        Reader sizeReader(bytes.constData() + at, bytes.size() - at);
+        quint64 payloadSize = 0;
+        const qint64 left = bytes.size() - at;
+        const bool fits = left >= kSizeBytes + kCloseBytes && sizeReader.u64(&payloadSize) &&
+                          payloadSize <= quint64(left - kSizeBytes - kCloseBytes);
+        const qint64 size = fits ? qint64(payloadSize) + kSizeBytes + kCloseBytes : 0;
+        const bool ended = fits && std::memcmp(bytes.constData() + at + size - kEndTag.size(),
+                                               kEndTag.constData(), size_t(kEndTag.size())) == 0;
+        // An append cut off (the first block is written whole or not at all): nothing but
+        // zeros may follow where it says it ends. A block without its end tag before others is
+        // damage, not an append cut off.
+        if (!ended && blocks > 0) {
+            const qint64 after = fits ? at + size : bytes.size();
+            if (std::any_of(bytes.constData() + after, bytes.constData() + bytes.size(),
+                            [](char byte) { return byte != '\0'; }))
+                return Damage::Unreadable;
+            whole = false;
+            break;
+        }
+        Close close;
+        const char* payload = nullptr;
+        qint64 payloadBytes = 0;
+        if (!ended || !openBlock(bytes.constData() + at, size, &close, &payload, &payloadBytes))
+            return Damage::Unreadable;
+        Reader in(payload, payloadBytes);
+        if (blocks == 0 && !readFolderPart(in, &key))
+            return Damage::Unreadable;
+        while (!in.atEnd()) {
+            quint8 tag = 0;
+            if (!in.u8(&tag) || (tag != quint8(kRunTag) && tag != quint8(kChangeTag)))
+                return Damage::Unreadable;
+            const Damage damage =
+                tag == quint8(kRunTag) ? readRun(in, &m_runs) : readChange(in, &m_runs);
+            if (damage != Damage::None)
+                return damage;
+        }
+        const Close now = closeOf(m_runs);
+        if (close.runs != now.runs || close.lastSerial != now.lastSerial ||
+            close.undoing != now.undoing)
+            return Damage::Unreadable;
+        at += size;
+        ++blocks;
+    }
+    if (blocks == 0)
+        return Damage::Unreadable;
+    *ours = key.volume == m_key.volume && key.pathInVolume == m_key.pathInVolume &&
+            isThisFolder(key.kind, key.inode, key.birthNsec);
+    // Changes are appended only to a file that ends with a whole block.
+    if (*ours && whole && blocks < kMaxBlocks) {
+        m_loadedSize = bytes.size();
+        for (const RecordedRun& run : m_runs) {
+            LoadedRun loaded{run.serial, run.state, {}};
+            loaded.back.reserve(run.files.size());
+            for (const RecordedFile& file : run.files)
+                loaded.back.push_back(file.back);
+            m_loaded.push_back(std::move(loaded));
+        }
+    }
+    return Damage::None;
+}
+
+QByteArray RunHistory::encode() const
+{
+    QByteArray payload = folderPart(m_key);
+    for (const RecordedRun& run : m_runs)
+        putRun(&payload, run);
+    return kFileTag + block(payload, closeOf(m_runs));
+}
+
+bool RunHistory::changesSinceLoad(QByteArray* payload) const
+{
+    if (m_loadedSize < 0 || m_runs.size() < m_loaded.size())
+        return false;
+    for (size_t i = 0; i < m_loaded.size(); ++i) {
+        const LoadedRun& loaded = m_loaded[i];
+        const RecordedRun& run = m_runs[i];
+        if (run.serial != loaded.serial || run.files.size() != loaded.back.size())
+            return false;
+        std::vector<quint32> back;
+        for (size_t f = 0; f < run.files.size(); ++f) {
+            // A file is never recorded as not back again: that takes the whole history.
+            if (loaded.back[f] && !run.files[f].back)
+                return false;
+            if (!loaded.back[f] && run.files[f].back)
+                back.push_back(quint32(f));
+        }
+        if (run.state != loaded.state || !back.empty())
+            putChange(payload, run, back);
+    }
+    for (size_t i = m_loaded.size(); i < m_runs.size(); ++i)
+        putRun(payload, m_runs[i]);
+    return true;
+}
+
+int RunHistory::appendChanges(const platform::SyncedFolder& dir, bool* appended)
+{
+    *appended = false;
+    QByteArray payload;
+    if (!changesSinceLoad(&payload))
+        return 0;
+    if (payload.isEmpty()) {
+        *appended = true;
+        return 0;
+    }
+    const QByteArray bytes = block(payload, closeOf(m_runs));
+    platform::SyncedFile file;
+    // The file must still be the one read, under the lock held since.
+    if (m_loadedSize + bytes.size() > kMaxBytes ||
+        file.openLocked(dir, m_fileName + kSuffix) != 0 || file.size() != m_loadedSize)
+        return 0;
+    if (const int e = file.append(bytes); e != 0)
+        return e;
+    if (const int e = file.sync(); e != 0)
+        return e;
+    // What the file holds now is read again before the next change.
+    m_loaded.clear();
+    m_loadedSize = -1;
+    *appended = true;
+    return 0;
+}
+
+int RunHistory::append(RecordedRun run, bool* appended)
+{
+    *appended = false;
+    // Only a folder the volume tells by its birth is told from the history's first bytes.
+    if (m_keyError != 0 || m_key.kind != IdentityKind::BirthTime)
+        return 0;
+    platform::FileLock lock;
+    if (!QDir().mkpath(historyDir()) ||
+        lock.lock(QFile::encodeName(filePath() + QStringLiteral(".lock")), true) != 0)
+        return 0;
+    const platform::SyncedFolder dir(QFile::encodeName(historyDir()));
+    platform::SyncedFile file;
+    if (!dir.isOpen() || file.openLocked(dir, m_fileName + kSuffix) != 0)
+        return 0;
+    const qint64 size = file.size();
+    // The history must be this folder's, and end with a whole block.
+    const QByteArray folder = folderPart(m_key);
+    const qint64 headSize = kFileTag.size() + kSizeBytes + folder.size();
+    QByteArray head;
+    QByteArray tail;
+    if (size < headSize + kCloseBytes || file.readAt(0, headSize, &head) != 0 ||
+        !head.startsWith(kFileTag) || !head.endsWith(folder) ||
+        file.readAt(size - kCloseBytes, kCloseBytes, &tail) != 0 || tail.size() != kCloseBytes)
+        return 0;
+    Reader tailReader(tail.constData(), tail.size());
+    quint64 payloadSize = 0;
+    if (!tailReader.u64(&payloadSize) ||
+        payloadSize > quint64(size - kFileTag.size() - kSizeBytes - kCloseBytes))
+        return 0;
+    const qint64 blockSize = qint64(payloadSize) + kSizeBytes + kCloseBytes;
+    QByteArray last;
+    Close close;
+    const char* payload = nullptr;
+    qint64 payloadBytes = 0;
+    if (file.readAt(size - blockSize, blockSize, &last) != 0 || last.size() != blockSize ||
+        !last.endsWith(kEndTag) ||
+        !openBlock(last.constData(), blockSize, &close, &payload, &payloadBytes) || close.undoing ||
+        close.runs >= quint64(kMaxRuns))
+        return 0;
+    run.serial = close.lastSerial + 1;
+    run.state = RecordedRun::State::Done;
+    QByteArray runPayload;
+    putRun(&runPayload, run);
+    const QByteArray bytes = block(runPayload, {run.serial, close.runs + 1, false});
+    if (size + bytes.size() > kMaxBytes)
+        return 0;
+    meetUpdateHook();
+    if (const int e = file.append(bytes); e != 0)
+        return e;
+    if (const int e = file.sync(); e != 0)
+        return e;
+    *appended = true;
+    return 0;
+}
+
+} // namespace renaming

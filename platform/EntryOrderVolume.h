@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace platform {
+
+class SyncedFolder;
+
+// Whether a folder's volume writes a folder's entries in the order they are made, the first
+// free slot first, and lists them in that order: FAT and exFAT, through the kernel or FUSE.
+// Players that ignore names play such a folder in its entry order.
+struct EntryOrderVolume
+{
+    bool keepsEntryOrder = false;
+    // The file system's type as the mount table or the device names it ("vfat", "exfat",
+    // "fuse.fusefat", "ext4"...); empty when it cannot be told.
+    QByteArray type;
+};
+
+// Told by the file system's magic number, or for a FUSE volume by the mount table's type, and
+// for "fuseblk" by the type `blkid` reads off the device.
+EntryOrderVolume entryOrderVolume(const SyncedFolder& folder);
+
+} // namespace platform

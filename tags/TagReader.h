@@ -1,0 +1,20 @@
+#pragma once
+
+#include "tags/TrackTag.h"
+
+#include <QByteArray>
+
+namespace platform {
+class SyncedFolder;
+}
+
+namespace tags {
+
+// Reads the track number (TRCK), disc number (TPOS) and title (TIT2) of the ID3v2 tag of the
+// file `name` of `folder`, ID3v2.2, 2.3 or 2.4, with the track byte and title of an ID3v1(.1)
+// tag where the ID3v2 tag has none. Only a regular file is read (a link counts as its target).
+// A damaged tag, one that claims more bytes than the file holds or whose numbers are not
+// numbers, reads as no tag; TagLib's reader never writes.
+TrackTag readTrackTag(const platform::SyncedFolder& folder, const QByteArray& name);
+
+} // namespace tags
