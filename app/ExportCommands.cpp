@@ -40,6 +40,16 @@ QString playlistFilter()
     return text::entry(text::PlaylistTexts, text::playlist::FileType);
 }
 
+QString addressesFilter()
+{
+    return text::entry(text::PlaylistTexts, text::playlist::AddressesFileType);
+}
+
+bool isPlaylistFilter(const QString& filter)
+{
+    return filter == playlistFilter() || filter == addressesFilter();
+}
+
 // The error box of a print without a printer, with the way out that needs none: true when the
 // user chose the PDF export.
 bool askPdfInstead(QWidget* parent, const QString& message)
@@ -67,14 +77,15 @@ ExportCommands::ExportCommands(TrackListModel* model, TrackListCommands* command
       m_saveDialog3(saveDialog(window, "SaveDialog3", QStringLiteral("pdf")))
 {
     connect(m_saveDialog2, &QFileDialog::filterSelected, this, [this](const QString& filter) {
-        m_saveDialog2->setDefaultSuffix(filter == playlistFilter() ? QStringLiteral("m3u8")
-                                                                   : QStringLiteral("txt"));
+        m_saveDialog2->setDefaultSuffix(isPlaylistFilter(filter) ? QStringLiteral("m3u8")
+                                                                 : QStringLiteral("txt"));
     });
 }
 
 void ExportCommands::applyLanguage()
 {
-    m_saveDialog2->setNameFilters({QStringLiteral("DB text (*.txt)"), playlistFilter()});
+    m_saveDialog2->setNameFilters(
+        {QStringLiteral("DB text (*.txt)"), playlistFilter(), addressesFilter()});
     m_saveDialog2->setDefaultSuffix(QStringLiteral("txt"));
     m_saveDialog3->setNameFilter(text::entry(text::PdfExportTexts, 1));
 }
@@ -104,8 +115,11 @@ void ExportCommands::exportText()
     const QString fileName = pickFile(m_saveDialog2);
     if (fileName.isEmpty())
         return;
-    if (m_saveDialog2->selectedNameFilter() == playlistFilter())
-        exportPlaylist(fileName);
+    const QString filter = m_saveDialog2->selectedNameFilter();
+    if (filter == playlistFilter())
+        exportPlaylist(fileName, playlistexport::Form::Names);
+    else if (filter == addressesFilter())
+        exportPlaylist(fileName, playlistexport::Form::Addresses);
     else
         exportTrackList(fileName);
 }
@@ -117,10 +131,10 @@ void ExportCommands::exportTrackList(const QString& fileName)
         messageboxes::showError(m_window, result.errorMessage);
 }
 
-void ExportCommands::exportPlaylist(const QString& fileName)
+void ExportCommands::exportPlaylist(const QString& fileName, playlistexport::Form form)
 {
     const playlistexport::PlaylistResult result =
-        m_commands->writePlaylist(platform::encodePath(fileName));
+        m_commands->writePlaylist(platform::encodePath(fileName), form);
     if (!result.ok)
         messageboxes::showError(m_window, result.errorMessage);
 }

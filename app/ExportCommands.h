@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PlaylistExport.h"
 #include "core/TrackExport.h"
 
 #include <QList>
@@ -31,7 +32,8 @@ public:
     // Asks for a file and writes the track list, or the playlist when that type is chosen.
     void exportText();
     void exportTrackList(const QString& fileName);
-    void exportPlaylist(const QString& fileName);
+    void exportPlaylist(const QString& fileName,
+                        playlistexport::Form form = playlistexport::Form::Names);
     // Asks for a file and writes the pages print would send.
     void exportPdf();
     void exportTrackListPdf(const QString& fileName);

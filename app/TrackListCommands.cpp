@@ -131,8 +131,8 @@ void TrackListCommands::followUnreadableFolder()
     UpdatePreview();
 }
 
-playlistexport::PlaylistResult
-TrackListCommands::writePlaylist(const QByteArray& playlistPath) const
+playlistexport::PlaylistResult TrackListCommands::writePlaylist(const QByteArray& playlistPath,
+                                                                playlistexport::Form form) const
 {
     QByteArrayList names;
     names.reserve(m_model->rowCount());
@@ -141,7 +141,7 @@ TrackListCommands::writePlaylist(const QByteArray& playlistPath) const
     // The save dialog asked before an existing file is replaced; what may never be replaced is
     // refused all the same.
     return playlistexport::writePlaylist(playlistPath, m_folder, names, text::languageIndex(),
-                                         playlistexport::Replacing::AnyRegularFile);
+                                         playlistexport::Replacing::AnyRegularFile, {}, form);
 }
 
 void TrackListCommands::readFolderNames(const std::vector<QByteArray>* listedNames)

@@ -60,7 +60,8 @@ public:
     trackrules::OldNumber oldNumber() const { return m_oldNumber; }
 
     // Writes the playlist of the rows, in their order, to `playlistPath` (file system bytes).
-    playlistexport::PlaylistResult writePlaylist(const QByteArray& playlistPath) const;
+    playlistexport::PlaylistResult writePlaylist(const QByteArray& playlistPath,
+                                                 playlistexport::Form form) const;
 
     // The rows whose rename to their preview name would fail, as of the last recompute.
     int failingRowCount() const { return m_failingRows; }

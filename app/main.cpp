@@ -5,6 +5,7 @@
 #include "app/RecoveryOffer.h"
 #include "app/Unit2.h"
 #include "core/BatchMode.h"
+#include "core/ProgramFolders.h"
 #include "platform/StopSignals.h"
 
 #include <QByteArrayList>
@@ -71,6 +72,7 @@ int main(int argc, char* argv[])
     if (batch.command != batchmode::Options::Command::Window || !batch.error.isEmpty()) {
         // No window and no display: the batch commands run on a core application.
         QCoreApplication app(argc, argv);
+        programfolders::setProgramNames();
         platform::stopsignals::install();
         QTextStream out(stdout);
         QTextStream err(stderr);
@@ -78,6 +80,9 @@ int main(int argc, char* argv[])
     }
 
     ErrorReportingApplication app(argc, argv);
+    // The records follow these names, not the executable's file name; on X11 the window's
+    // class is the application name, which the desktop entry's StartupWMClass repeats.
+    programfolders::setProgramNames();
     QApplication::setApplicationDisplayName(QString());
     // Ties the window to the installed desktop entry (its icon and name on Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral("example.orven.FileVivider"));

@@ -127,16 +127,24 @@ Options numberingOptions(Options options, const QByteArrayList& arguments, qsize
             options.dropOldNumbers = true;
             continue;
         }
-        if (option != "--start" && option != "--increment" && option != "--order" &&
-            option != "--playlist" && option != "--exclude")
+        const bool playlist = option == "--playlist" || option == "--playlist-uris";
+        if (option != "--start" && option != "--increment" && option != "--order" && !playlist &&
+            option != "--exclude")
             return refused(
                 QStringLiteral("Unknown option \"%1\".").arg(nameescape::escaped(option)));
         if (i + 1 >= arguments.size() ||
-            ((option == "--playlist" || option == "--exclude") && arguments.at(i + 1).isEmpty()))
+            ((playlist || option == "--exclude") && arguments.at(i + 1).isEmpty()))
             return refused(QStringLiteral("%1 needs a value.").arg(nameescape::escaped(option)));
+        // Two playlists would leave the user guessing which one a failure was about.
+        if (playlist && !options.playlist.isEmpty())
+            return refused(QStringLiteral("Only one playlist is written: give --playlist or "
+                                          "--playlist-uris once."));
         const QByteArray& value = arguments.at(++i);
-        if (option == "--playlist")
+        if (playlist) {
             options.playlist = value;
+            options.playlistForm = option == "--playlist" ? playlistexport::Form::Names
+                                                          : playlistexport::Form::Addresses;
+        }
         if (option == "--exclude")
             options.exclude.append(value);
         if (option == "--start" && !parseNumber(value, 0, 99999, &options.start))
@@ -270,7 +278,7 @@ bool writePlaylist(const Options& options, const QByteArray& directory, const QB
     batchstop::deferSignals();
     const playlistexport::PlaylistResult result = playlistexport::writePlaylist(
         options.playlist, directory, names, text::English, playlistexport::Replacing::PlaylistOnly,
-        &batchstop::requested);
+        &batchstop::requested, options.playlistForm);
     if (!result.ok && !result.abandoned)
         err << result.errorMessage << '\n';
     return result.ok;
@@ -345,10 +353,12 @@ QString helpText()
     return QStringLiteral(
         "Usage: ORVENFR [FOLDER]\n"
         "       ORVENFR --preview FOLDER [--start S] [--increment I] [--order ORDER]\n"
-        "                                [--drop-old-numbers] [--playlist FILE]\n"
+        "                                [--drop-old-numbers]\n"
+        "                                [--playlist FILE | --playlist-uris FILE]\n"
         "                                [--exclude NAME]...\n"
         "       ORVENFR --rename FOLDER [--start S] [--increment I] [--order ORDER]\n"
-        "                               [--drop-old-numbers] [--playlist FILE]\n"
+        "                               [--drop-old-numbers]\n"
+        "                               [--playlist FILE | --playlist-uris FILE]\n"
         "                               [--exclude NAME]...\n"
         "       ORVENFR --recover FOLDER finish|rollback|set-aside\n"
         "       ORVENFR --history FOLDER\n"
@@ -404,7 +414,11 @@ QString helpText()
         "               name the run reads or gives (in any letter case), a file of this\n"
         "               program, a link, a folder or a special file: anything else is refused\n"
         "               before a file is renamed; the new playlist is written beside the old\n"
-        "               one and takes its place whole\n"
+        "               one and takes its place whole; mpg123, mpv and most players read it\n"
+        "  --playlist-uris\n"
+        "               write the playlist FILE as --playlist does, but naming each file by\n"
+        "               its absolute file:// address, every byte outside A-Z a-z 0-9 - . _ ~\n"
+        "               percent-encoded; VLC and mpv read it, mpg123 does not\n"
         "  --help       this text\n"
         "\n"
         "What is printed from a file name stays on its line: a tab, a line feed and a backslash\n"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PlaylistExport.h"
 #include "core/TrackPipeline.h"
 
 #include <QByteArray>
@@ -45,7 +46,8 @@ struct Options
     Order order = Order::Listing;
     RecoverAction recoverAction = RecoverAction::Finish;
     bool dropOldNumbers = false;
-    QByteArray playlist;    // the playlist to write after a preview or a rename; empty for none
+    QByteArray playlist; // the playlist to write after a preview or a rename; empty for none
+    playlistexport::Form playlistForm = playlistexport::Form::Names;
     QByteArrayList exclude; // names of files left out of the run: no number, no new name
     QString error;          // why the arguments are refused; empty when they are fine
 };

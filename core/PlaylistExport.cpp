@@ -1,14 +1,15 @@
 #include "core/PlaylistExport.h"
 
 #include "core/NameEscape.h"
+#include "core/ProgramFolders.h"
 #include "core/SettingsFile.h"
 #include "core/TrackOptionTexts.h"
 #include "core/rename/PendingRuns.h"
+#include "platform/PathSegment.h"
 #include "platform/SyncedFolder.h"
 #include "platform/WholeFileReplace.h"
 
 #include <QFile>
-#include <QStandardPaths>
 
 #include <vector>
 
@@ -55,21 +56,23 @@ SplitPath splitPath(const QByteArray& path)
             path.mid(slash + 1)};
 }
 
-// The program's data folder and the folders in it hold only what the program writes.
+// The program's data folders (its own and earlier versions') and the folders in them hold only
+// what the program writes.
 bool isDataFolder(const platform::SyncedFolder& folder)
 {
-    const QByteArray dataPath =
-        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
-    const platform::SyncedFolder data(dataPath);
-    if (!data.isOpen())
-        return false;
-    if (sameFolder(folder, data))
-        return true;
-    std::vector<QByteArray> names;
-    data.readNames(&names);
-    for (const QByteArray& name : names) {
-        if (sameFolder(folder, dataPath + '/' + name))
+    for (const QString& dataFolder : programfolders::candidates(QString())) {
+        const QByteArray dataPath = QFile::encodeName(dataFolder);
+        const platform::SyncedFolder data(dataPath);
+        if (!data.isOpen())
+            continue;
+        if (sameFolder(folder, data))
             return true;
+        std::vector<QByteArray> names;
+        data.readNames(&names);
+        for (const QByteArray& name : names) {
+            if (sameFolder(folder, dataPath + '/' + name))
+                return true;
+        }
     }
     return false;
 }
@@ -151,12 +154,25 @@ int nameReason(const platform::SyncedFolder& folder, const QByteArray& fileName,
 
 } // namespace
 
-QByteArray playlistBytes(const QByteArray& musicFolder, const QByteArrayList& names, bool relative)
+QByteArray playlistBytes(const QByteArray& musicFolder, const QByteArrayList& names, bool relative,
+                         Form form)
 {
     QByteArray folder = musicFolder;
     if (!folder.endsWith('/'))
         folder.append('/');
     QByteArray bytes = kPlaylistHeader + '\n';
+    if (form == Form::Addresses) {
+        // A reader of addresses drops "dir/.." without asking the file system, which is wrong
+        // where "dir" is a link: such a path is resolved first.
+        if (folder.contains("/./") || folder.contains("/../")) {
+            if (const QByteArray resolved = platform::resolvedPath(folder); !resolved.isEmpty())
+                folder = resolved.endsWith('/') ? resolved : resolved + '/';
+        }
+        const QByteArray folderAddress = "file://" + folder.toPercentEncoding("/");
+        for (const QByteArray& name : names)
+            bytes.append(folderAddress).append(name.toPercentEncoding()).append('\n');
+        return bytes;
+    }
     for (const QByteArray& name : names) {
         if (!relative)
             bytes.append(folder);
@@ -189,10 +205,10 @@ QString targetProblem(const QByteArray& playlistPath, const QByteArray& musicFol
 
 PlaylistResult writePlaylist(const QByteArray& playlistPath, const QByteArray& musicFolder,
                              const QByteArrayList& names, text::LanguageIndex language,
-                             Replacing replacing, const std::function<bool()>& abandon)
+                             Replacing replacing, const std::function<bool()>& abandon, Form form)
 {
     for (const QByteArray& name : names) {
-        if (name.contains('\n') || name.contains('\r'))
+        if (form == Form::Names && (name.contains('\n') || name.contains('\r')))
             return {false,
                     text::entry(text::PlaylistTexts, text::playlist::LineBreak, language)
                         .arg(nameescape::escaped(name)),
@@ -209,7 +225,8 @@ PlaylistResult writePlaylist(const QByteArray& playlistPath, const QByteArray& m
     if (const int reason =
             nameReason(folder, split.fileName, musicFolder, names, text::playlist::FileOfTheList))
         return {false, refusal(playlistPath, reason, language), false};
-    const QByteArray bytes = playlistBytes(musicFolder, names, sameFolder(folder, musicFolder));
+    const QByteArray bytes =
+        playlistBytes(musicFolder, names, sameFolder(folder, musicFolder), form);
     const platform::Replacement replaced =
         platform::replaceWhole(folder, split.fileName, bytes, prefixFor(replacing), abandon);
     if (replaced.refused)

@@ -27,6 +27,7 @@ constexpr const char16_t* Playlist[] = {
     u"c'est un lien symbolique",
     u"ce n'est pas un fichier ordinaire (un tube nommé, un périphérique ou une socket)",
     u"ce n'est pas une liste de lecture (il ne commence pas par #EXTM3U)",
+    u"Liste de lecture avec adresses (*.m3u8)",
     u"Playlist (*.m3u8)",
     u"The playlist \"%1\" could not be written: %2",
     u"The playlist cannot name the file \"%1\": its name holds a line break. Nothing was "
@@ -39,13 +40,14 @@ constexpr const char16_t* Playlist[] = {
     u"it is a symbolic link",
     u"it is not a regular file (a FIFO, a device or a socket)",
     u"it is not a playlist (it does not begin with #EXTM3U)",
+    u"Playlist with addresses (*.m3u8)",
 };
 
 } // namespace
 
 const Table OldNumberTexts = {OldNumber, 2};
-static_assert(std::size(Playlist) == 2 * (playlist::NotAPlaylist + 1));
+static_assert(std::size(Playlist) == 2 * (playlist::AddressesFileType + 1));
 
-const Table PlaylistTexts = {Playlist, playlist::NotAPlaylist + 1};
+const Table PlaylistTexts = {Playlist, playlist::AddressesFileType + 1};
 
 } // namespace text

@@ -22,6 +22,7 @@ enum Entry : int
     SymbolicLink,
     SpecialFile,
     NotAPlaylist,
+    AddressesFileType, // the save dialog's file type of the playlist with file:// addresses
 };
 } // namespace playlist
 

@@ -1,5 +1,8 @@
 #include "platform/PathSegment.h"
 
+#include <climits>
+#include <cstdlib>
+
 namespace platform {
 
 QByteArray lastSegment(const QByteArray& path)
@@ -8,6 +11,12 @@ QByteArray lastSegment(const QByteArray& path)
     while (clean.size() > 1 && clean.endsWith('/'))
         clean.chop(1);
     return clean.mid(clean.lastIndexOf('/') + 1);
+}
+
+QByteArray resolvedPath(const QByteArray& path)
+{
+    char resolved[PATH_MAX];
+    return ::realpath(path.constData(), resolved) ? QByteArray(resolved) : QByteArray();
 }
 
 } // namespace platform

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <utility>
 
 using batchmode::Options;
 using batchmode::Order;
@@ -394,29 +395,45 @@ private slots:
         QTest::addColumn<QByteArrayList>("arguments");
         QTest::addColumn<bool>("dropOldNumbers");
         QTest::addColumn<QByteArray>("playlist");
+        QTest::addColumn<bool>("addresses");
         QTest::addColumn<QString>("error");
+        const QString twice = u"Only one playlist is written: give --playlist or "
+                              u"--playlist-uris once."_qs;
         QTest::newRow("both") << QByteArrayList{"--rename",   "/m",        "--drop-old-numbers",
                                                 "--playlist", "/p/l.m3u8", "--start",
                                                 "4"}
-                              << true << QByteArray("/p/l.m3u8") << QString();
+                              << true << QByteArray("/p/l.m3u8") << false << QString();
         QTest::newRow("neither") << QByteArrayList{"--preview", "/m"} << false << QByteArray()
-                                 << QString();
+                                 << false << QString();
         QTest::newRow("flag-last") << QByteArrayList{"--preview", "/m", "--drop-old-numbers"}
-                                   << true << QByteArray() << QString();
+                                   << true << QByteArray() << false << QString();
         QTest::newRow("playlist-without-file")
-            << QByteArrayList{"--preview", "/m", "--playlist"} << false << QByteArray()
+            << QByteArrayList{"--preview", "/m", "--playlist"} << false << QByteArray() << false
             << u"--playlist needs a value."_qs;
-        QTest::newRow("playlist-empty") << QByteArrayList{"--preview", "/m", "--playlist", ""}
-                                        << false << QByteArray() << u"--playlist needs a value."_qs;
+        QTest::newRow("playlist-empty")
+            << QByteArrayList{"--preview", "/m", "--playlist", ""} << false << QByteArray() << false
+            << u"--playlist needs a value."_qs;
+        QTest::newRow("playlist-uris") << QByteArrayList{"--rename", "/m", "--playlist-uris", "u"}
+                                       << false << QByteArray("u") << true << QString();
+        QTest::newRow("playlist-uris-empty")
+            << QByteArrayList{"--preview", "/m", "--playlist-uris", ""} << false << QByteArray()
+            << false << u"--playlist-uris needs a value."_qs;
+        QTest::newRow("both-forms")
+            << QByteArrayList{"--preview", "/m", "--playlist", "a", "--playlist-uris", "b"} << false
+            << QByteArray() << false << twice;
+        QTest::newRow("playlist-twice")
+            << QByteArrayList{"--preview", "/m", "--playlist-uris", "a", "--playlist-uris", "a"}
+            << false << QByteArray() << false << twice;
         QTest::newRow("flag-takes-no-value")
             << QByteArrayList{"--preview", "/m", "--drop-old-numbers", "yes"} << false
-            << QByteArray() << u"Unknown option \"yes\"."_qs;
+            << QByteArray() << false << u"Unknown option \"yes\"."_qs;
     }
     void playlistAndOldNumberOptions()
     {
         QFETCH(QByteArrayList, arguments);
         QFETCH(bool, dropOldNumbers);
         QFETCH(QByteArray, playlist);
+        QFETCH(bool, addresses);
         QFETCH(QString, error);
         const Options options = batchmode::parseArguments(arguments);
         QCOMPARE(options.error, error);
@@ -424,6 +441,7 @@ private slots:
             return;
         QCOMPARE(options.dropOldNumbers, dropOldNumbers);
         QCOMPARE(options.playlist, playlist);
+        QCOMPARE(options.playlistForm == playlistexport::Form::Addresses, addresses);
         QCOMPARE(options.folder, QByteArray("/m"));
     }
 
@@ -467,7 +485,9 @@ private slots:
         QFETCH(bool, blocked);
         QFETCH(QStringList, previews);
         QFETCH(QByteArrayList, listed);
-        for (const bool inside : {true, false}) {
+        // Names alone in the folder, absolute paths beside it; addresses in either place.
+        for (const auto& [inside, addresses] :
+             {std::pair{true, false}, std::pair{false, false}, std::pair{true, true}}) {
             TestDir dir;
             for (const QString& name :
                  {u"2001 A Space Odyssey.mp3"_qs, u"02 - Outro.mp3"_qs, u"01 - Intro.mp3"_qs})
@@ -476,7 +496,9 @@ private slots:
                 QVERIFY(dir.createDir(u"music/00002 Outro.mp3"_qs));
             const QByteArray music = dir.pathBytes() + "/music";
             const QByteArray playlist = inside ? music + "/list.m3u8" : dir.pathBytes() + "/l.m3u8";
-            QByteArrayList arguments{command, music, "--order", "name", "--playlist", playlist};
+            QByteArrayList arguments{
+                command, music, "--order", "name", addresses ? "--playlist-uris" : "--playlist",
+                playlist};
             if (drop)
                 arguments.append("--drop-old-numbers");
             const Outcome outcome = runBatch(arguments);
@@ -484,7 +506,11 @@ private slots:
             QCOMPARE(previewColumn(outcome.out).mid(0, previews.size()), previews);
             QByteArray expected("#EXTM3U\n");
             for (const QByteArray& name : listed) {
-                expected += (inside ? QByteArray() : music + '/') + name + '\n';
+                if (addresses)
+                    expected += "file://" + (music + '/').toPercentEncoding("/") +
+                                name.toPercentEncoding() + '\n';
+                else
+                    expected += (inside ? QByteArray() : music + '/') + name + '\n';
                 QVERIFY2(QFileInfo(QFile::decodeName(music + '/' + name)).isFile(),
                          name.constData());
             }

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <cstdio>
@@ -55,6 +56,8 @@ private slots:
     void playlistLines();
     void playlistFailure_data();
     void playlistFailure();
+    void addressLines_data();
+    void addressLines();
 };
 
 void TestExport::exportBytes_data()
@@ -208,6 +211,53 @@ void TestExport::playlistFailure()
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList{u"list.m3u8"_qs, u"sub"_qs}));
     QCOMPARE(QDir(dir.filePath(u"sub"_qs)).entryList(QDir::Files), QStringList{u"keep.mp3"_qs});
+}
+
+void TestExport::addressLines_data()
+{
+    QTest::addColumn<QByteArray>("playlistFolder");
+    // How the music folder is named, and the folder its address must name.
+    QTest::addColumn<QByteArray>("musicPath");
+    QTest::addColumn<QByteArray>("addressed");
+    QTest::newRow("in-the-music-folder")
+        << QByteArray("p/m\xFAsica") << QByteArray("p/m\xFAsica") << QByteArray("p/m%FAsica");
+    QTest::newRow("beside-it") << QByteArray("p") << QByteArray("p/m\xFAsica")
+                               << QByteArray("p/m%FAsica");
+    // "y" leads to "x/album", so "y/.." is "x": dropping the two names would give the test's
+    // folder instead.
+    QTest::newRow("through-a-link-and-dot-dot")
+        << QByteArray("p") << QByteArray("y/./../album") << QByteArray("x/album");
+}
+
+// Every byte of the path but the unreserved ones is percent-encoded, the folder's too, so the
+// address is plain ASCII whatever the names hold; a line break is no reason to refuse a name.
+void TestExport::addressLines()
+{
+    QFETCH(QByteArray, playlistFolder);
+    QFETCH(QByteArray, musicPath);
+    QFETCH(QByteArray, addressed);
+    const QByteArrayList names{"00002 Caf\xE9.mp3", "00001 \xCE\xA9mega.mp3", "#3 50%?.mp3",
+                               "00004 A\nB.mp3", "a-z_A.Z~09.mp3"};
+    TestDir dir;
+    QVERIFY(!createMusicFolder(dir, names).isEmpty());
+    QVERIFY(dir.createDir(u"x/album"_qs));
+    for (const QByteArray& name : names)
+        QVERIFY(dir.createRawFile("x/album/" + name));
+    QVERIFY(QFile::link(dir.filePath(u"x/album"_qs), dir.filePath(u"y"_qs)));
+    const QByteArray path = dir.pathBytes() + '/' + playlistFolder + "/list.m3u8";
+
+    const playlistexport::PlaylistResult result = playlistexport::writePlaylist(
+        path, dir.pathBytes() + '/' + musicPath, names, text::English,
+        playlistexport::Replacing::PlaylistOnly, {}, playlistexport::Form::Addresses);
+    QVERIFY2(result.ok, qPrintable(result.errorMessage));
+    // A path with ".." is resolved, links and all; another is written as it was given.
+    const QByteArray base = musicPath.contains("..")
+                                ? QFile::encodeName(QFileInfo(dir.path()).canonicalFilePath())
+                                : dir.pathBytes();
+    const QByteArray folder = "file://" + base.toPercentEncoding("/") + '/' + addressed + '/';
+    QCOMPARE(readRaw(path), "#EXTM3U\n" + folder + "00002%20Caf%E9.mp3\n" + folder +
+                                "00001%20%CE%A9mega.mp3\n" + folder + "%233%2050%25%3F.mp3\n" +
+                                folder + "00004%20A%0AB.mp3\n" + folder + "a-z_A.Z~09.mp3\n");
 }
 
 QTEST_GUILESS_MAIN(TestExport)

@@ -1,3 +1,4 @@
+#include "core/ProgramFolders.h"
 #include "core/UndoTexts.h"
 #include "core/rename/RenameEngine.h"
 #include "core/rename/RenameUndo.h"
@@ -221,10 +222,9 @@ void TestHistoryLock::runIsRefusedWhileAnUndoGoesOn()
 int main(int argc, char* argv[])
 {
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome()->path()));
-    // The program's name, so that this test and the program share the data folder.
-    QCoreApplication::setApplicationName(QStringLiteral("ORVENFR"));
+    // The program's names, so that this test and the program share the data folder.
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("ORVENFR"));
+    programfolders::setProgramNames();
     TestHistoryLock test;
     return QTest::qExec(&test, argc, argv);
 }

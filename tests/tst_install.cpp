@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -73,6 +74,8 @@ private slots:
     void validatorAccepts_data();
     void validatorAccepts();
     void desktopEntryNamesInstalledFiles();
+    void desktopEntryMatchesTheWindow();
+    void packageIsLintianClean();
     void settingsPlace_data();
     void settingsPlace();
 
@@ -100,7 +103,10 @@ void TestInstall::installedFile_data()
     QTest::newRow("program") << u"bin/ORVENFR"_qs << 0;
     QTest::newRow("desktop-entry") << u"share/applications/%1.desktop"_qs.arg(AppId) << 0;
     QTest::newRow("metainfo") << u"share/metainfo/%1.metainfo.xml"_qs.arg(AppId) << 0;
-    QTest::newRow("man-page") << u"share/man/man1/ORVENFR.1"_qs << 0;
+    QTest::newRow("man-page") << u"share/man/man1/ORVENFR.1.gz"_qs << 0;
+    QTest::newRow("copyright") << u"share/doc/orven-file-vivider/copyright"_qs << 0;
+    QTest::newRow("changelog") << u"share/doc/orven-file-vivider/changelog.gz"_qs << 0;
+    QTest::newRow("lintian-overrides") << u"share/lintian/overrides/orven-file-vivider"_qs << 0;
     QTest::newRow("icon/scalable")
         << u"share/icons/hicolor/scalable/apps/%1.svg"_qs.arg(AppId) << 0;
     for (const int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
@@ -137,7 +143,7 @@ void TestInstall::validatorAccepts_data()
     QTest::newRow("metainfo") << u"appstreamcli"_qs << QStringList{u"validate"_qs, u"--no-net"_qs}
                               << u"share/metainfo/%1.metainfo.xml"_qs.arg(AppId) << true;
     QTest::newRow("man-page") << u"man"_qs << QStringList{u"--warnings"_qs, u"-l"_qs}
-                              << u"share/man/man1/ORVENFR.1"_qs << true;
+                              << u"share/man/man1/ORVENFR.1.gz"_qs << true;
 }
 
 void TestInstall::validatorAccepts()
@@ -175,6 +181,87 @@ void TestInstall::desktopEntryNamesInstalledFiles()
                                   entryFile.fileName().section(QLatin1Char('/'), -1).toUtf8() +
                                   "</launchable>";
     QVERIFY(metainfo.readAll().contains(launchable));
+}
+
+// A dock matches the window to its launcher by the window's class, and a file manager offers
+// the program for a folder by the entry's types: the installed program's running window, on an
+// X server of this test's, has the class the entry names.
+void TestInstall::desktopEntryMatchesTheWindow()
+{
+    QFile entryFile(installed(u"share/applications/%1.desktop"_qs.arg(AppId)));
+    QVERIFY(entryFile.open(QIODevice::ReadOnly));
+    const QByteArray entry = entryFile.readAll();
+    QCOMPARE(desktopEntryValue(entry, u"MimeType"_qs), u"inode/directory;"_qs);
+    const QString windowClass = desktopEntryValue(entry, u"StartupWMClass"_qs);
+    QVERIFY2(!windowClass.isEmpty(), "the desktop entry names no StartupWMClass");
+
+    const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_qs);
+    const QString xwininfo = QStandardPaths::findExecutable(u"xwininfo"_qs);
+    if (xvfb.isEmpty() || xwininfo.isEmpty())
+        QSKIP("Xvfb or xwininfo is not installed (tools/install-deps.sh installs them): the "
+              "running window's class cannot be read");
+    QProcess server;
+    server.start(xvfb, {u"-displayfd"_qs, u"1"_qs, u"-nolisten"_qs, u"tcp"_qs});
+    const auto stopServer = qScopeGuard([&server] {
+        server.kill();
+        server.waitForFinished();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine() || server.state() == QProcess::NotRunning, 30000);
+    const QString display = u":"_qs + QString::fromLatin1(server.readLine().trimmed());
+    QVERIFY2(display.size() > 1, server.readAllStandardError().constData());
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"DISPLAY"_qs, display);
+    environment.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs);
+    program.setProcessEnvironment(environment);
+    program.start(installed(u"bin/ORVENFR"_qs), QStringList());
+    const auto stopProgram = qScopeGuard([&program] {
+        program.kill();
+        program.waitForFinished();
+    });
+    // Each top-level window's line ends in its instance and class names: ("name" "class").
+    const QRegularExpression names(u"\\(\"([^\"]*)\" \"([^\"]*)\"\\)"_qs);
+    QStringList classes;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const Finished tree =
+                runProgram(xwininfo, {u"-display"_qs, display, u"-root"_qs, u"-tree"_qs});
+            classes.clear();
+            for (auto match = names.globalMatch(QString::fromUtf8(tree.out)); match.hasNext();)
+                classes.append(match.next().captured(2));
+            return !classes.isEmpty() || program.state() == QProcess::NotRunning;
+        }(),
+        60000);
+    QVERIFY2(!classes.isEmpty(), program.readAllStandardError().constData());
+    classes.removeDuplicates();
+    QCOMPARE(classes, QStringList{windowClass});
+}
+
+// The package made from this build, as tools/package.sh makes it, passes Debian's checker
+// without an error or a warning; the notes that stay are overridden with their reasons.
+void TestInstall::packageIsLintianClean()
+{
+    const QString cpack = QFileInfo(QStringLiteral(CMAKE_COMMAND_PATH)).dir().filePath(u"cpack"_qs);
+    const QString lintian = QStandardPaths::findExecutable(u"lintian"_qs);
+    if (lintian.isEmpty())
+        QSKIP("lintian is not installed (tools/install-deps.sh installs it)");
+    TestDir out;
+    const Finished packaged =
+        runProgram(cpack, {u"--config"_qs, QStringLiteral(ORVEN_BINARY_DIR "/CPackConfig.cmake"),
+                           u"-G"_qs, u"DEB"_qs, u"-B"_qs, out.path()});
+    QVERIFY2(packaged.ran && packaged.exitCode == 0, (packaged.out + packaged.err).constData());
+    const QStringList debs = QDir(out.path()).entryList({u"*.deb"_qs}, QDir::Files);
+    QCOMPARE(debs.size(), 1);
+
+    const Finished check =
+        runProgram(lintian, {u"--fail-on"_qs, u"error,warning"_qs, u"--show-overrides"_qs,
+                             u"--tag-display-limit"_qs, u"0"_qs, out.filePath(debs.constFirst())});
+    QVERIFY(check.ran);
+    qInfo("lintian:\n%s", check.out.constData());
+    const QRegularExpression complaint(u"^[EW]: "_qs, QRegularExpression::MultilineOption);
+    QVERIFY2(!complaint.match(QString::fromUtf8(check.out)).hasMatch(), check.out.constData());
+    QVERIFY2(check.exitCode == 0, (check.out + check.err).constData());
 }
 
 void TestInstall::settingsPlace_data()

@@ -3,6 +3,7 @@
 // the folder checked after every step. ORVEN_MODEL_SEED replays a sequence (a race between two
 // processes may still end another way), ORVEN_MODEL_VOLUME=tmp|fat|ext2 picks one volume,
 // ORVEN_MODEL_STEPS and ORVEN_MODEL_SECONDS bound the steps of each volume.
+#include "core/ProgramFolders.h"
 #include "tests/support/BatchRun.h"
 #include "tests/support/FolderModel.h"
 #include "tests/support/FuseVolume.h"
@@ -52,7 +53,7 @@ void TestModelCheck::initTestCase()
     // The history is read where the program writes it: isolated-home.sh gave this test a data
     // folder of its own.
     QStandardPaths::setTestModeEnabled(false);
-    QCoreApplication::setApplicationName(QStringLiteral("ORVENFR"));
+    programfolders::setProgramNames();
     bool ok = false;
     m_seed = qEnvironmentVariable("ORVEN_MODEL_SEED").toULongLong(&ok);
     if (!ok)

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -114,23 +115,28 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("playlistType");
+        QTest::addColumn<QString>("addressesType");
         QTest::newRow("french") << u"French1"_qs << u"Retirer l'ancien num\u00E9ro des titres"_qs
-                                << u"Liste de lecture (*.m3u8)"_qs;
+                                << u"Liste de lecture (*.m3u8)"_qs
+                                << u"Liste de lecture avec adresses (*.m3u8)"_qs;
         QTest::newRow("english") << u"English1"_qs << u"Drop the old track number from titles"_qs
-                                 << u"Playlist (*.m3u8)"_qs;
+                                 << u"Playlist (*.m3u8)"_qs
+                                 << u"Playlist with addresses (*.m3u8)"_qs;
     }
     void optionTexts()
     {
         QFETCH(QString, language);
         QFETCH(QString, caption);
         QFETCH(QString, playlistType);
+        QFETCH(QString, addressesType);
         Window w;
         w.form->findChild<QAction*>(language)->trigger();
         QCOMPARE(w.option()->text(), caption);
         // The whole caption shows inside the group.
         QVERIFY(w.option()->width() >= w.option()->sizeHint().width());
         const auto* dialog = w.form->findChild<QFileDialog*>(QStringLiteral("SaveDialog2"));
-        QCOMPARE(dialog->nameFilters(), (QStringList{u"DB text (*.txt)"_qs, playlistType}));
+        QCOMPARE(dialog->nameFilters(),
+                 (QStringList{u"DB text (*.txt)"_qs, playlistType, addressesType}));
     }
 
     // The type chosen in the save dialog decides what is written, in the list's order; a name
@@ -146,6 +152,11 @@ private slots:
         QTest::newRow("playlist")
             << 1 << u"list.m3u8"_qs
             << QByteArray("#EXTM3U\n02 - Outro.mp3\n2001 A Space Odyssey.mp3\n01 - Intro.mp3\n");
+        // "@" stands for the music folder's address.
+        QTest::newRow("playlist-with-addresses")
+            << 2 << u"list.m3u8"_qs
+            << QByteArray("#EXTM3U\n@/02%20-%20Outro.mp3\n@/2001%20A%20Space%20Odyssey.mp3\n"
+                          "@/01%20-%20Intro.mp3\n");
     }
     void exportWritesTheChosenType()
     {
@@ -172,7 +183,11 @@ private slots:
         });
         w.form->Export1Click();
         QCOMPARE(boxes.seen.size(), 1);
-        QCOMPARE(w.dir.read(QStringLiteral("music/") + written), bytes);
+        const QByteArray folderAddress =
+            "file://" +
+            QFile::encodeName(w.dir.filePath(QStringLiteral("music"))).toPercentEncoding("/");
+        QCOMPARE(w.dir.read(QStringLiteral("music/") + written),
+                 QByteArray(bytes).replace('@', folderAddress));
     }
 
     // The dialog's own question stands for an ordinary file; a file of the list and the

@@ -12,6 +12,8 @@ packages=(
     fuse3 fusefat fuse2fs dosfstools
     libglib2.0-bin gvfs gvfs-daemons dbus trash-cli
     librsvg2-bin desktop-file-utils appstream man-db
+    lintian xvfb x11-utils
+    mpg123 mpv vlc-bin vlc-plugin-base
     python3-mutagen
     locales
 )

@@ -9,7 +9,7 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
     "${launcher[@]}" >/dev/null
-cmake --build build-package --parallel "$(nproc)" --target ORVENFR app_icons
+cmake --build build-package --parallel "$(nproc)" --target ORVENFR app_icons compressed_docs
 cd build-package
 rm -f ./*.deb
 cpack -G DEB

@@ -1,11 +1,12 @@
 #include "core/rename/PendingRuns.h"
 
+#include "core/ProgramFolders.h"
 #include "platform/SyncedFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
+#include <QFileInfo>
 
 namespace renaming {
 
@@ -98,8 +99,7 @@ bool lists(const PendingRun& run, const platform::SyncedFolder& folder)
 
 QString pendingRunsDir()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
-           QStringLiteral("/pending-runs");
+    return programfolders::dataFolder() + QStringLiteral("/pending-runs");
 }
 
 QByteArray absoluteFolderPath(const QByteArray& folderPath)
@@ -159,16 +159,20 @@ bool findPendingRun(const platform::SyncedFolder& folder, PendingRun* found)
 std::vector<PendingRun> pendingRuns()
 {
     std::vector<PendingRun> runs;
-    const QDir dir(pendingRunsDir());
-    const QStringList names = dir.entryList({QStringLiteral("*") + kSuffix}, QDir::Files);
-    for (const QString& name : names) {
-        QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxRecordBytes)
-            continue;
-        PendingRun run;
-        run.recordPath = file.fileName();
-        if (parseRecord(file.read(kMaxRecordBytes), &run))
-            runs.push_back(run);
+    // An earlier version's records stay where it wrote them until their runs are settled.
+    for (const QString& folder :
+         programfolders::candidates(QFileInfo(pendingRunsDir()).fileName())) {
+        const QDir dir(folder);
+        const QStringList names = dir.entryList({QStringLiteral("*") + kSuffix}, QDir::Files);
+        for (const QString& name : names) {
+            QFile file(dir.filePath(name));
+            if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxRecordBytes)
+                continue;
+            PendingRun run;
+            run.recordPath = file.fileName();
+            if (parseRecord(file.read(kMaxRecordBytes), &run))
+                runs.push_back(run);
+        }
     }
     return runs;
 }

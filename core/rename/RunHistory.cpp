@@ -1,5 +1,6 @@
 #include "core/rename/RunHistory.h"
 
+#include "core/ProgramFolders.h"
 #include "core/rename/PendingRuns.h"
 #include "platform/FileLock.h"
 #include "platform/SyncedFile.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -76,8 +76,7 @@ RunHistory::RunHistory(const QByteArray& folderPath) : m_folderPath(absoluteFold
 
 QString RunHistory::historyDir()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
-           QStringLiteral("/rename-history");
+    return programfolders::dataFolder() + QStringLiteral("/rename-history");
 }
 
 QString RunHistory::filePath() const
@@ -97,6 +96,21 @@ QString RunHistory::earlierFilePath() const
                QCryptographicHash::hash(m_folderPath, QCryptographicHash::Sha1).toHex() + kSuffix);
 }
 
+RunHistory::StoredFile RunHistory::storedFile() const
+{
+    // Where the program keeps its records now, then where earlier versions kept them.
+    const QString earlierName = QFileInfo(earlierFilePath()).fileName();
+    const QStringList folders = programfolders::candidates(QFileInfo(historyDir()).fileName());
+    for (const QString& folder : folders) {
+        const QString path = folder + u'/' + QFileInfo(filePath()).fileName();
+        if (QFile::exists(path))
+            return {path, false};
+        if (QFile::exists(folder + u'/' + earlierName))
+            return {folder + u'/' + earlierName, true};
+    }
+    return {};
+}
+
 RunHistory::Load RunHistory::load()
 {
     m_runs.clear();
@@ -106,13 +120,11 @@ RunHistory::Load RunHistory::load()
     m_loadedSize = -1;
     if (m_keyError != 0)
         return Load::Missing;
-    QFile file(filePath());
-    const bool earlier = !file.exists();
-    if (earlier) {
-        file.setFileName(earlierFilePath());
-        if (!file.exists())
-            return Load::Missing;
-    }
+    const StoredFile stored = storedFile();
+    if (stored.path.isEmpty())
+        return Load::Missing;
+    QFile file(stored.path);
+    const bool earlier = stored.earlierFormat;
     if (file.size() > kMaxBytes) {
         m_damage = Damage::TooLarge;
         return Load::Damaged;
@@ -130,7 +142,7 @@ RunHistory::Load RunHistory::load()
         m_loadedSize = -1;
         return Load::Damaged;
     }
-    if (earlier)
+    if (file.fileName() != filePath())
         m_earlierLoaded = file.fileName();
     // The folder now found under this key is another one: its history is not this one.
     if (!ours) {
@@ -285,17 +297,18 @@ int RunHistory::save()
 
 int RunHistory::setAside(QString* asidePath)
 {
-    const platform::SyncedFolder dir(QFile::encodeName(historyDir()));
+    // The damaged file stays in the folder it was found in.
+    const QFileInfo damaged(storedFile().path);
+    const platform::SyncedFolder dir(QFile::encodeName(damaged.path()));
     if (!dir.isOpen())
         return dir.openError();
-    const QString damaged = QFile::exists(filePath()) ? filePath() : earlierFilePath();
-    const QByteArray name = QFile::encodeName(QFileInfo(damaged).fileName());
+    const QByteArray name = QFile::encodeName(damaged.fileName());
     const QByteArray aside =
         name + ".damaged-" +
         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmsszzz")).toLatin1();
     const int e = dir.rename(name, aside);
     if (e == 0)
-        *asidePath = historyDir() + u'/' + QString::fromLatin1(aside);
+        *asidePath = damaged.path() + u'/' + QString::fromLatin1(aside);
     return e;
 }
 

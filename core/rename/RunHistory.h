@@ -153,6 +153,14 @@ private:
     Damage parse(const QByteArray& bytes, bool* ours);
     Damage parseSecond(const QByteArray& bytes, bool* ours);
     Damage parseEarlier(const QByteArray& bytes, bool* ours);
+    struct StoredFile
+    {
+        QString path; // empty when the folder has no history
+        bool earlierFormat = false;
+    };
+    // The file the folder's history is read from: in the data folder, else in the data folder
+    // of an earlier version; in the current format, else in the earlier one.
+    StoredFile storedFile() const;
     bool isThisFolder(platform::IdentityKind kind, quint64 inode, qint64 birthNsec);
     bool filesConfirmFolder() const;
 
@@ -160,7 +168,7 @@ private:
     platform::FolderKey m_key;
     int m_keyError = 0;
     QByteArray m_fileName;
-    QString m_earlierLoaded; // the file of the earlier format the runs came from
+    QString m_earlierLoaded; // the earlier version's file the runs came from
     std::vector<RecordedRun> m_runs;
     Damage m_damage = Damage::None;
     bool m_confirmedByFiles = false;
