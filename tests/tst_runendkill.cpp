@@ -1,6 +1,7 @@
 // The built program killed at the end of a run, under strace: the run is in the folder's history
 // once whatever the recovery does, and a playlist write cut short leaves nothing behind once the
 // next run has looked at the folder. Also the rule that decides which leftover may go.
+#include "core/ProgramFolders.h"
 #include "core/rename/RenameJournal.h"
 #include "core/rename/RunHistory.h"
 #include "platform/MomentaryFile.h"
@@ -8,7 +9,6 @@
 #include "tests/support/BatchRun.h"
 #include "tests/support/TestDir.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -82,7 +82,7 @@ void TestRunEndKill::initTestCase()
     // The history is read where the program writes it: isolated-home.sh gave this test a data
     // folder of its own.
     QStandardPaths::setTestModeEnabled(false);
-    QCoreApplication::setApplicationName(QStringLiteral("ORVENFR"));
+    programfolders::setProgramNames();
 }
 
 void TestRunEndKill::recordedOnce_data()
