@@ -110,6 +110,41 @@ private slots:
         QVERIFY(image.save(m_folder + QStringLiteral("/dirtree-open.png")));
     }
 
+    // In both languages: the status bar naming the album listed, and a folder without tracks
+    // saying so in the list's area. The title bar is the window manager's, so the window's title
+    // is printed instead.
+    void whereYouAre()
+    {
+        QStringList titles;
+        for (const bool french : {false, true}) {
+            TestDir dir;
+            for (const char* name : {"01 Morning Light.mp3", "02 Harbour Lights.mp3",
+                                     "03 Northern Road.mp3", "04 Paper Boats.mp3"})
+                QVERIFY(dir.createFile(QStringLiteral("Ocean Songs/") + QString::fromUtf8(name),
+                                       QByteArray(4200000, 'x')));
+            QVERIFY(dir.createDir(QStringLiteral("Scans")));
+            TOKBottomDlg1 progress;
+            TForm1 form(SettingsFile(dir.filePath(QStringLiteral("exe/ORVENFR.cfg")),
+                                     dir.filePath(QStringLiteral("config/ORVEN/ORVENFR.cfg"))));
+            form.setProgressDialog(&progress);
+            french ? form.French1Click() : form.English1Click();
+            form.resize(900, 360);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            const QString language = french ? QStringLiteral("fr") : QStringLiteral("en");
+            form.openStartFolder(dir.pathBytes() + "/Ocean Songs");
+            waitForListing(form);
+            titles << form.windowTitle();
+            QVERIFY(form.grab().save(m_folder + QStringLiteral("/where-%1.png").arg(language)));
+            form.openStartFolder(dir.pathBytes() + "/Scans");
+            waitForListing(form);
+            titles << form.windowTitle();
+            QVERIFY(
+                form.grab().save(m_folder + QStringLiteral("/empty-folder-%1.png").arg(language)));
+        }
+        qInfo("%s", qPrintable(titles.join(u'\n')));
+    }
+
     // The main window on an album, then with the folder picker open over it.
     void mainWindow()
     {
