@@ -4,8 +4,8 @@
 #include "app/TrackPrint.h"
 #include "core/SettingsFile.h"
 #include "core/TrackRow.h"
-#include "tests/support/ListingWait.h"
 #include "tests/support/DocumentationShots.h"
+#include "tests/support/ListingWait.h"
 #include "tests/support/ModalAnswerer.h"
 #include "tests/support/TestDir.h"
 

@@ -7,6 +7,7 @@
 #include "platform/ChangeNotifier.h"
 #include "platform/Volumes.h"
 #include "platform/ui/ImageList.h"
+#include "tests/support/DirTreeNodes.h"
 #include "tests/support/ModalAnswerer.h"
 #include "tests/support/TestDir.h"
 #include <QElapsedTimer>
@@ -29,24 +30,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QString selectedNodePath(const TVxDirTreeCombo28& combo)
-{
-    const QTreeWidgetItem* node = combo.Tree()->selectedNode();
-    return node ? TVxDirTreeView::NodePath(node) : QString();
-}
-
-QStringList childTexts(const TVxDirTreeView* tree, const QString& path)
-{
-    QStringList texts;
-    for (QTreeWidgetItemIterator it(const_cast<TVxDirTreeView*>(tree)); *it; ++it) {
-        if (TVxDirTreeView::NodePath(*it) != path)
-            continue;
-        for (int i = 0; i < (*it)->childCount(); ++i)
-            texts.append((*it)->child(i)->text(0));
-    }
-    return texts;
-}
 
 void sendKeys(TVxDirTreeCombo28& combo, const QList<int>& keys)
 {

@@ -5,6 +5,7 @@
 #include "explorer/VxDirTreeCombo28.h"
 #include "explorer/VxDirTreeView.h"
 #include "explorer/VxFilelistView28.h"
+#include "tests/support/DirTreeNodes.h"
 #include "tests/support/FuseVolume.h"
 #include "tests/support/ModalAnswerer.h"
 #include "tests/support/OwnHome.h"
@@ -29,24 +30,6 @@ using namespace Qt::Literals::StringLiterals;
 Q_DECLARE_METATYPE(TLanguage)
 
 namespace {
-
-QString selectedNodePath(const TVxDirTreeCombo28& combo)
-{
-    const QTreeWidgetItem* node = combo.Tree()->selectedNode();
-    return node ? TVxDirTreeView::NodePath(node) : QString();
-}
-
-QStringList childTexts(const TVxDirTreeView* tree, const QString& path)
-{
-    QStringList texts;
-    for (QTreeWidgetItemIterator it(const_cast<TVxDirTreeView*>(tree)); *it; ++it) {
-        if (TVxDirTreeView::NodePath(*it) != path)
-            continue;
-        for (int i = 0; i < (*it)->childCount(); ++i)
-            texts.append((*it)->child(i)->text(0));
-    }
-    return texts;
-}
 
 // A window holding the combo at the top of the screen.
 struct ComboWindow
