@@ -1,5 +1,6 @@
 #include "platform/MomentaryFile.h"
 
+#include "platform/FsProbe.h"
 #include "platform/SyncedFolder.h"
 
 #include <QRandomGenerator>
@@ -37,8 +38,20 @@ bool hasHexTail(const QByteArray& name, qsizetype from)
     return true;
 }
 
+// Whether the name still holds the file that was opened. FUSE drivers of FAT number a file
+// anew when it is looked up again, so where numbers do not last its size and time must agree.
+bool nameHoldsOpened(const struct stat& named, const struct stat& opened, bool lastingNumbers)
+{
+    if (named.st_dev != opened.st_dev)
+        return false;
+    if (lastingNumbers || named.st_ino == opened.st_ino)
+        return named.st_ino == opened.st_ino;
+    return named.st_size == opened.st_size && named.st_mtim.tv_sec == opened.st_mtim.tv_sec &&
+           named.st_mtim.tv_nsec == opened.st_mtim.tv_nsec;
+}
+
 // Removes `name` when it is a regular file no process holds; true when it went.
-bool removeIfAbandoned(int dirFd, const QByteArray& name)
+bool removeIfAbandoned(int dirFd, const QByteArray& name, bool lastingNumbers)
 {
     // Looked at first: opening a device or a FIFO may act on it.
     struct stat first;
@@ -55,7 +68,7 @@ bool removeIfAbandoned(int dirFd, const QByteArray& name)
     // The name must still hold the very file whose lock was free, as it is unlinked.
     if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && lockWithoutWaiting(fd) &&
         ::fstatat(dirFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        named.st_ino == opened.st_ino && named.st_dev == opened.st_dev)
+        S_ISREG(named.st_mode) && nameHoldsOpened(named, opened, lastingNumbers))
         removed = ::unlinkat(dirFd, name.constData(), 0) == 0;
     ::close(fd);
     return removed;
@@ -120,7 +133,7 @@ void MomentaryFile::remove(const SyncedFolder& folder)
     struct stat named;
     if (::fstat(m_fd, &opened) == 0 &&
         ::fstatat(folder.handle(), m_name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        named.st_ino == opened.st_ino && named.st_dev == opened.st_dev)
+        S_ISREG(named.st_mode) && nameHoldsOpened(named, opened, exchangesWithStableInodes(folder)))
         ::unlinkat(folder.handle(), m_name.constData(), 0);
     close();
 }
@@ -135,8 +148,9 @@ void MomentaryFile::close()
 int MomentaryFile::removeAbandoned(const SyncedFolder& folder, const std::vector<QByteArray>& names)
 {
     int removed = 0;
+    const bool lastingNumbers = exchangesWithStableInodes(folder);
     for (const QByteArray& name : names) {
-        if (isMomentaryName(name) && removeIfAbandoned(folder.handle(), name))
+        if (isMomentaryName(name) && removeIfAbandoned(folder.handle(), name, lastingNumbers))
             ++removed;
     }
     return removed;
