@@ -18,6 +18,7 @@
 #include "app/SpinEdit.h"
 #include "app/TrackListCommands.h"
 #include "app/TrackListModel.h"
+#include "bench/Samples.h"
 #include "core/TrackPipeline.h"
 #include "core/rename/RenameRequests.h"
 #include "explorer/VxFilelistView28.h"
@@ -99,29 +100,6 @@ qsizetype pipelineRun(const QByteArray& directory)
     const QVector<TrackRow> rows =
         trackpipeline::orderedTracks(listing, trackpipeline::Order::Listing);
     return qsizetype(renamerequests::requestsOf(rows, 0, 1).size());
-}
-
-struct Samples
-{
-    std::vector<double> ms;
-
-    void add(qint64 ns) { ms.push_back(double(ns) / 1e6); }
-    double min() const { return *std::min_element(ms.begin(), ms.end()); }
-    double median() const
-    {
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        const size_t n = sorted.size();
-        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-    }
-};
-
-template <typename Work> void timed(Samples& samples, Work work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    samples.add(timer.nsecsElapsed());
 }
 
 // The peak resident size in kilobytes of `ORVENFR --preview folder`, -1 when it failed.

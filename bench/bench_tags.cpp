@@ -10,6 +10,7 @@
 //
 // Usage: bench_tags [--rounds N] [--files N] [--dense]; the folder goes to $TMPDIR or /tmp.
 
+#include "bench/Samples.h"
 #include "tags/TagScan.h"
 
 #include <QCoreApplication>
@@ -106,28 +107,6 @@ bool makeFolder(const QByteArray& folder, int count, bool dense, QByteArrayList*
         names->append(name);
     }
     return true;
-}
-
-struct Samples
-{
-    std::vector<double> ms;
-
-    double min() const { return *std::min_element(ms.begin(), ms.end()); }
-    double median() const
-    {
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        const size_t n = sorted.size();
-        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-    }
-};
-
-template <typename Work> void timed(Samples& samples, Work work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    samples.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
 }
 
 // What the same reads cost with TagLib alone; the sum keeps the compiler from dropping them.

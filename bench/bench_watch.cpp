@@ -18,6 +18,7 @@
 #include "app/Main.h"
 #include "app/TrackListCommands.h"
 #include "app/TrackListModel.h"
+#include "bench/Samples.h"
 #include "core/SettingsFile.h"
 #include "core/TrackPipeline.h"
 #include "explorer/VxFilelistView28.h"
@@ -65,20 +66,6 @@ qint64 processCpuNs()
     return (qint64(usage.ru_utime.tv_sec) + qint64(usage.ru_stime.tv_sec)) * 1000000000LL +
            (qint64(usage.ru_utime.tv_usec) + qint64(usage.ru_stime.tv_usec)) * 1000LL;
 }
-
-struct Samples
-{
-    std::vector<double> ms;
-
-    double min() const { return *std::min_element(ms.begin(), ms.end()); }
-    double median() const
-    {
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        const size_t n = sorted.size();
-        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-    }
-};
 
 struct Way
 {

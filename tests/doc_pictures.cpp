@@ -46,6 +46,28 @@
 
 using renaming::RenameEngine;
 
+// A main window on the settings files of a test folder, as the pictures show it.
+struct PictureWindow
+{
+    explicit PictureWindow(const TestDir& dir)
+        : form(SettingsFile(dir.filePath(QStringLiteral("exe/ORVENFR.cfg")),
+                            dir.filePath(QStringLiteral("config/ORVEN/ORVENFR.cfg"))))
+    {
+        form.setProgressDialog(&progress);
+    }
+    // Shows the window in the language asked for, at `size`; false when it never showed.
+    bool show(bool french, QSize size)
+    {
+        french ? form.French1Click() : form.English1Click();
+        form.resize(size);
+        form.show();
+        return QTest::qWaitForWindowExposed(&form);
+    }
+
+    TOKBottomDlg1 progress;
+    TForm1 form;
+};
+
 class DocumentationPictures : public QObject
 {
     Q_OBJECT
@@ -123,14 +145,9 @@ private slots:
                 QVERIFY(dir.createFile(QStringLiteral("Ocean Songs/") + QString::fromUtf8(name),
                                        QByteArray(4200000, 'x')));
             QVERIFY(dir.createDir(QStringLiteral("Scans")));
-            TOKBottomDlg1 progress;
-            TForm1 form(SettingsFile(dir.filePath(QStringLiteral("exe/ORVENFR.cfg")),
-                                     dir.filePath(QStringLiteral("config/ORVEN/ORVENFR.cfg"))));
-            form.setProgressDialog(&progress);
-            french ? form.French1Click() : form.English1Click();
-            form.resize(900, 360);
-            form.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            PictureWindow window(dir);
+            TForm1& form = window.form;
+            QVERIFY(window.show(french, QSize(900, 360)));
             const QString language = french ? QStringLiteral("fr") : QStringLiteral("en");
             form.openStartFolder(dir.pathBytes() + "/Ocean Songs");
             waitForListing(form);
@@ -202,14 +219,9 @@ private slots:
             QVERIFY(dir.createFile(QStringLiteral("sam/Music/Chopin – Nocturnes/01 Nocturne.mp3"),
                                    QByteArray(2100000, 'x')));
             OwnHome home(dir.filePath(QStringLiteral("sam")));
-            TOKBottomDlg1 progress;
-            TForm1 form(SettingsFile(dir.filePath(QStringLiteral("exe/ORVENFR.cfg")),
-                                     dir.filePath(QStringLiteral("config/ORVEN/ORVENFR.cfg"))));
-            form.setProgressDialog(&progress);
-            french ? form.French1Click() : form.English1Click();
-            form.resize(1000, 560);
-            form.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            PictureWindow window(dir);
+            TForm1& form = window.form;
+            QVERIFY(window.show(french, QSize(1000, 560)));
             form.openStartFolder(
                 platform::encodePath(dir.filePath(QStringLiteral("sam/Music/Chopin – Nocturnes"))));
             waitForListing(form);
@@ -259,14 +271,9 @@ private slots:
                                      "Bonus/01 Paper Boats.mp3", "Bonus/02 The Long Way Home.mp3"})
                 QVERIFY(dir.createFile(QStringLiteral("Album/") + QString::fromLatin1(name),
                                        QByteArray(2100000, 'x')));
-            TOKBottomDlg1 progress;
-            TForm1 form(SettingsFile(dir.filePath(QStringLiteral("exe/ORVENFR.cfg")),
-                                     dir.filePath(QStringLiteral("config/ORVEN/ORVENFR.cfg"))));
-            form.setProgressDialog(&progress);
-            french ? form.French1Click() : form.English1Click();
-            form.resize(1000, 700);
-            form.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            PictureWindow window(dir);
+            TForm1& form = window.form;
+            QVERIFY(window.show(french, QSize(1000, 700)));
             auto* item = form.findChild<QAction*>(QStringLiteral("FolderFiles1"));
             if (!item->isChecked())
                 item->trigger();
@@ -317,14 +324,9 @@ private slots:
                                      "03 Naïve Mélodie.mp3", "Jingle.mp3", "04 Paper Boats.mp3"})
                 QVERIFY(dir.createFile(QStringLiteral("Album/") + QString::fromUtf8(name),
                                        QByteArray(2100000, 'x')));
-            TOKBottomDlg1 progress;
-            TForm1 form(SettingsFile(dir.filePath(QStringLiteral("exe/ORVENFR.cfg")),
-                                     dir.filePath(QStringLiteral("config/ORVEN/ORVENFR.cfg"))));
-            form.setProgressDialog(&progress);
-            french ? form.French1Click() : form.English1Click();
-            form.resize(900, 360);
-            form.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            PictureWindow window(dir);
+            TForm1& form = window.form;
+            QVERIFY(window.show(french, QSize(900, 360)));
             form.openStartFolder(dir.pathBytes() + "/Album");
             waitForListing(form);
             const QString language = french ? QStringLiteral("fr") : QStringLiteral("en");
@@ -367,14 +369,9 @@ private slots:
                                            ? mp3files::taggedFile(file.track, file.disc, title)
                                            : mp3files::frames(8)));
             }
-            TOKBottomDlg1 progress;
-            TForm1 form(SettingsFile(dir.filePath(QStringLiteral("exe/ORVENFR.cfg")),
-                                     dir.filePath(QStringLiteral("config/ORVEN/ORVENFR.cfg"))));
-            form.setProgressDialog(&progress);
-            french ? form.French1Click() : form.English1Click();
-            form.resize(1100, 400);
-            form.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            PictureWindow window(dir);
+            TForm1& form = window.form;
+            QVERIFY(window.show(french, QSize(1100, 400)));
             auto* shown = form.findChild<QAction*>(QStringLiteral("TagTracks1"));
             if (!shown->isChecked())
                 shown->trigger();
