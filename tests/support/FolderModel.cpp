@@ -428,10 +428,11 @@ bool FolderModel::checkHistory(Kind kind, bool concurrent, bool killed, bool set
                             .arg(added));
         it = m_runs.erase(it);
     }
-    // An undo and a journal set aside add no run, a run adds one when it renamed files; after a
-    // race or a kill the model cannot tell.
+    // An undo adds no run, a run adds one when it renamed files; after a race or a kill the model
+    // cannot tell. A journal set aside adds none of its own, but the killed run may have recorded
+    // itself, whole, just before the kill: then the record matches every rename (checked above).
     const int fewest = kind == Kind::Undo || changes.isEmpty() || setAside || uncertain ? 0 : 1;
-    const int most = kind == Kind::Undo || setAside ? 0 : concurrent ? 2 : fewest;
+    const int most = kind == Kind::Undo ? 0 : setAside ? 1 : concurrent ? 2 : fewest;
     if (added < fewest || added > (killed ? 1 : most))
         return fail(QStringLiteral("the step added %1 runs to the history").arg(added));
     // A journal set aside settles nothing: what the killed run renamed stays out of the history.
