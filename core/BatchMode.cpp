@@ -223,15 +223,21 @@ void printPreview(const QVector<TrackRow>& rows, QTextStream& out)
 }
 
 // `namesAfter` receives the name each file has after the run, in the rows' order.
+// `folderNames`: every name of the folder, from the listing the rows came from, when that
+// listing was read just now; its files then need no second look before the run.
 int renameRows(const QByteArray& directory, const QVector<TrackRow>& rows, QTextStream& out,
-               QTextStream& err, QByteArrayList* namesAfter)
+               QTextStream& err, QByteArrayList* namesAfter,
+               const std::vector<QByteArray>* folderNames)
 {
     batchstop::deferSignals();
     renaming::RenameEngine engine;
     engine.setRecorder([&directory](const auto& requests, const auto& results, qint64 ended) {
         return runrecorder::recordRun(directory, requests, results, ended);
     });
-    if (engine.prepare(directory, renamerequests::requestsOf(rows)))
+    std::vector<renaming::RenameRequest> requests = renamerequests::requestsOf(rows);
+    if (folderNames)
+        renamerequests::markSeen(&requests);
+    if (engine.prepare(directory, requests, folderNames))
         batchstop::runEngine(engine);
     int failed = 0;
     int renamed = 0;
@@ -464,7 +470,8 @@ int run(const Options& options, QTextStream& out, QTextStream& err)
     const QByteArray directory =
         withTrailingSeparator(renaming::absoluteFolderPath(options.folder));
     QVector<ListingRow> listing;
-    if (!trackpipeline::readListing(directory, &listing)) {
+    std::vector<QByteArray> folderNames;
+    if (!trackpipeline::readListing(directory, &listing, &folderNames)) {
         // A short listing would be renumbered as if it were the whole folder.
         err << QStringLiteral("The folder \"%1\" could not be read whole.")
                    .arg(nameescape::escaped(options.folder))
@@ -499,7 +506,9 @@ int run(const Options& options, QTextStream& out, QTextStream& err)
         for (const TrackRow& row : rows)
             names.append(row.nameBytes);
     } else {
-        code = renameRows(directory, rows, out, err, &names);
+        // Reading the tags takes a while: the files are looked at again before the run.
+        code = renameRows(directory, rows, out, err, &names,
+                          options.order == Order::Tag ? nullptr : &folderNames);
     }
     // A run cancelled by a signal is over: the playlist it was to be followed by is not written.
     if (batchstop::requested())

@@ -18,8 +18,9 @@ struct RecordedFile
 {
     QByteArray oldName;
     QByteArray newName;
-    platform::FileIdentity identity; // an empty fingerprint: recorded by an earlier version
-    bool back = false;               // an undo gave it its earlier name again
+    // An empty fingerprint: told apart by inode and birth time, or recorded by an earlier version.
+    platform::FileIdentity identity;
+    bool back = false; // an undo gave it its earlier name again
 };
 
 struct RecordedRun

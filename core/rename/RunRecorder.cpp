@@ -29,17 +29,32 @@ QString notRecorded(int sysError)
     return undotexts::entry(undotexts::NotRecorded).arg(platform::sysErrorText(sysError));
 }
 
-// Each file as its new name holds it now, just after the run.
-RecordedRun recordedRun(const QByteArray& folderPath, const Pairs& renamed, qint64 finishedMsecs)
+// Each file as its new name holds it now, just after the run. `seen`, when given, holds for each
+// renamed file what the run itself saw of it (a rename keeps inode, birth time, size and time):
+// where the volume tells files apart by birth time that is the file's identity, with no look
+// at the disk.
+RecordedRun recordedRun(const QByteArray& folderPath, const Pairs& renamed, qint64 finishedMsecs,
+                        const std::vector<const renaming::RenameRequest*>& seen = {})
 {
     RecordedRun run;
     run.finishedMsecs = finishedMsecs != 0 ? finishedMsecs : QDateTime::currentMSecsSinceEpoch();
     const platform::SyncedFolder folder(folderPath);
     const platform::IdentityKind kind = platform::identityKind(folder);
-    for (const auto& [oldName, newName] : renamed) {
+    for (size_t i = 0; i < renamed.size(); ++i) {
+        const auto& [oldName, newName] = renamed[i];
         renaming::RecordedFile file{oldName, newName, {}, false};
-        if (platform::fileIdentity(folder, newName, kind, &file.identity) == 0)
+        const renaming::RenameRequest* request = i < seen.size() ? seen[i] : nullptr;
+        if (kind == platform::IdentityKind::BirthTime && request && request->inode != 0 &&
+            request->birthKnown) {
+            file.identity.kind = kind;
+            file.identity.inode = request->inode;
+            file.identity.birthNsec = request->birthNsec;
+            file.identity.size = request->size;
+            file.identity.mtimeNsec = request->mtimeNsec;
             run.files.push_back(std::move(file));
+        } else if (platform::fileIdentity(folder, newName, kind, &file.identity) == 0) {
+            run.files.push_back(std::move(file));
+        }
     }
     return run;
 }
@@ -86,11 +101,12 @@ int runEndedAt(const renaming::RunHistory& history, qint64 ended)
 // `placed`: for a recovery, every file of its plan that was found, from its old name to where
 // it is now; they confirm the folder to its history as the run's renamed files do.
 QString record(const QByteArray& folderPath, const Pairs& renamed, bool settlesUndo, qint64 ended,
-               const renaming::NameSet& planned = {}, const Pairs& placed = {})
+               const renaming::NameSet& planned = {}, const Pairs& placed = {},
+               const std::vector<const renaming::RenameRequest*>& seen = {})
 {
     renaming::RunHistory history(folderPath);
     // Read before the history is locked: reading the files' bytes takes a while.
-    RecordedRun run = recordedRun(folderPath, renamed, ended);
+    RecordedRun run = recordedRun(folderPath, renamed, ended, seen);
     std::vector<renaming::RecordedFile> confirming = recordedRun(folderPath, placed, ended).files;
     confirming.insert(confirming.end(), run.files.begin(), run.files.end());
     history.confirmThrough(std::move(confirming));
@@ -155,13 +171,16 @@ QString recordRun(const QByteArray& folderPath,
                   const std::vector<renaming::RenameRowResult>& results, qint64 finishedMsecs)
 {
     Pairs renamed;
+    std::vector<const renaming::RenameRequest*> seen;
     for (size_t i = 0; i < results.size() && i < requests.size(); ++i) {
-        if (results[i].status == renaming::RenameStatus::Renamed)
+        if (results[i].status == renaming::RenameStatus::Renamed) {
             renamed.emplace_back(requests[i].oldName, requests[i].newName);
+            seen.push_back(&requests[i]);
+        }
     }
     if (renamed.empty())
         return QString();
-    return record(folderPath, renamed, false, finishedMsecs);
+    return record(folderPath, renamed, false, finishedMsecs, {}, {}, seen);
 }
 
 QString recordRecovery(const renaming::RenameRecovery& recovery)
