@@ -11,7 +11,7 @@ constexpr const char16_t* EntryOrder[] = {
     u"été écrits.",
     u"Seuls les volumes FAT et exFAT (cartes mémoire, clés USB) gardent les entrées d'un dossier "
     u"dans l'ordre où elles ont été écrites ; le volume de ce dossier (%1) ne le fait pas.",
-    u"Écrire l'ordre des entrées",
+    u"Écrire l'ordre des e&ntrées",
     u"Les entrées du dossier ont été écrites dans l'ordre de la liste (%1 entrées).",
     u"Le dossier se relit dans un autre ordre : « %1 » est la première entrée qui n'est pas à sa "
     u"place. Le pilote de ce volume place les entrées à sa façon.",
@@ -43,7 +43,7 @@ constexpr const char16_t* EntryOrder[] = {
     u"stereos and players that play files in the order they were written.",
     u"Only FAT and exFAT volumes (memory cards, USB sticks) keep a folder's entries in the order "
     u"they were written; this folder's volume (%1) does not.",
-    u"Write the entry order",
+    u"&Write the entry order",
     u"The folder's entries were written in the list's order (%1 entries).",
     u"The folder reads back in another order: \"%1\" is the first entry out of place. This "
     u"volume's driver places entries its own way.",
