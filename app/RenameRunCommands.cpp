@@ -105,7 +105,8 @@ void RenameRunCommands::undoLastRun()
     // Changes on disk wait until the undo is over and the list has been read again.
     m_controls.folderWatcher->hold();
     const auto release = qScopeGuard([this] { m_controls.folderWatcher->release(); });
-    if (renaming::RenameRecovery::hasJournal(folder)) {
+    if (renaming::RenameRecovery::hasJournal(folder) ||
+        renaming::EntryOrderRun::hasJournal(folder)) {
         settlePendingRun(folder);
         return;
     }

@@ -10,6 +10,7 @@
 #include "core/TrackPipeline.h"
 #include "core/TrackRow.h"
 #include "core/TrackRules.h"
+#include "core/rename/EntryOrderRun.h"
 #include "core/rename/PendingRuns.h"
 #include "core/rename/RenameEngine.h"
 #include "core/rename/RenameReport.h"
@@ -506,6 +507,11 @@ int run(const Options& options, QTextStream& out, QTextStream& err)
                                                       : trackrules::OldNumber::Keep);
     if (const QString problem = playlistProblem(options, directory, rows); !problem.isEmpty()) {
         err << problem << '\n';
+        return 2;
+    }
+    // The entries an interrupted entry-order run left in its staging folder are not listed.
+    if (options.command != Command::Preview && renaming::EntryOrderRun::hasJournal(directory)) {
+        err << "An interrupted run is waiting in this folder; settle it first with --recover.\n";
         return 2;
     }
     const bool entryOrder = options.command == Command::EntryOrder || options.entryOrder;

@@ -116,6 +116,11 @@ void TestBatchEntryOrder::recoversBothWays()
         QVERIFY(QDir().rename(dir.filePath(QLatin1String(name)),
                               dir.filePath(QString::fromLatin1(staging + '/' + name))));
 
+    // Nothing else is done in the folder until the run is settled.
+    const Outcome refused = runBatch({"--rename", dir.pathBytes()});
+    QCOMPARE(refused.code, 2);
+    QVERIFY2(refused.err.contains(QStringLiteral("settle it first with --recover")),
+             qPrintable(refused.err));
     const Outcome outcome = runBatch({"--recover", dir.pathBytes(), action});
     QCOMPARE(outcome.code, code);
     QCOMPARE(treeOf(dir.pathBytes()) == before, settled);

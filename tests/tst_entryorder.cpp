@@ -118,6 +118,8 @@ private slots:
     void planCheckSharedByWriterAndReader();
     void checkAgreesWithTheListing();
     void nameTakenMeanwhileStaysInStaging();
+    void emptyTargetAfterAnnouncedMove_data();
+    void emptyTargetAfterAnnouncedMove();
     void refusedBeforeAnyMove_data();
     void refusedBeforeAnyMove();
     void fatFolderInListOrder_data();
@@ -227,6 +229,57 @@ void TestEntryOrder::nameTakenMeanwhileStaysInStaging()
     QCOMPARE(dir.read(QStringLiteral("a.mp3")), QByteArray("a.mp3"));
     QCOMPARE(dir.read(QStringLiteral("Extras/inside.txt")), QByteArray("inside"));
     QVERIFY(!dir.exists(QString::fromLatin1(EntryOrderJournal::fileName())));
+}
+
+// A kill between a placeholder and the move onto it leaves an empty file under the target: the
+// run's own, taken away by the recovery. A move that failed on an empty file someone else made
+// says so in the journal, and that file stays.
+void TestEntryOrder::emptyTargetAfterAnnouncedMove_data()
+{
+    QTest::addColumn<bool>("failed");
+    QTest::addColumn<bool>("folder");
+
+    QTest::newRow("placeholder-file-left-by-a-kill") << false << false;
+    QTest::newRow("placeholder-folder-left-by-a-kill") << false << true;
+    QTest::newRow("empty-file-of-someone-else") << true << false;
+    QTest::newRow("empty-folder-of-someone-else") << true << true;
+}
+
+void TestEntryOrder::emptyTargetAfterAnnouncedMove()
+{
+    QFETCH(bool, failed);
+    QFETCH(bool, folder);
+
+    TestDir dir;
+    const QByteArray staging = kStaging;
+    QVERIFY(createEntries(dir.pathBytes(), {"b.mp3", folder ? "a/" : "a"}));
+    const QMap<QByteArray, QByteArray> whole = treeOf(dir.pathBytes());
+    QVERIFY(dir.createDir(QString::fromLatin1(staging)));
+    QVERIFY(QFile::rename(dir.filePath(u"a"_qs),
+                          dir.filePath(QString::fromLatin1(staging) + u"/a"_qs)));
+    // The empty file or folder now under the name the entry goes back to.
+    QVERIFY(folder ? dir.createDir(u"a"_qs) : dir.createFile(u"a"_qs));
+    {
+        const platform::SyncedFolder open(dir.pathBytes());
+        EntryOrderJournal journal;
+        QCOMPARE(journal.create(open, {staging, {"a", "b.mp3"}}), 0);
+        QCOMPARE(journal.recordAllOut(), 0);
+        QCOMPARE(journal.recordIntent({0, EntryOrderJournal::Direction::Back}), 0);
+        if (failed)
+            QCOMPARE(journal.voidIntent(), 0);
+    }
+    EntryOrderRun recovery(dir.pathBytes());
+    QCOMPARE(recovery.load(), EntryOrderJournal::Load::Ok);
+    recovery.recover(EntryOrderRun::Action::Finish);
+    QVERIFY(recovery.journalRemoved());
+    QCOMPARE(recovery.stagingKept(), failed);
+    if (failed) {
+        QCOMPARE(recovery.leftInStaging(), std::vector<QByteArray>{"a"});
+        QCOMPARE(treeOf(dir.pathBytes()).value("a"),
+                 folder ? QByteArray("<folder>") : QByteArray());
+    } else {
+        QCOMPARE(treeOf(dir.pathBytes()), whole);
+    }
 }
 
 void TestEntryOrder::refusedBeforeAnyMove_data()

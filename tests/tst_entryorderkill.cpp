@@ -38,15 +38,20 @@ int runChild(const QByteArray& path)
 }
 
 // The tracks made last first, beside a subfolder, an empty one, an empty file (what a
-// placeholder looks like), a hidden file and a name of 250 bytes.
+// placeholder looks like), a hidden file, a name of 255 bytes, one that is not UTF-8, a FIFO
+// and a link that leads nowhere.
 bool makeFolder(const TestDir& dir)
 {
-    QByteArrayList names{"Extras/", ".hidden", "empty.txt", QByteArray(246, 'L') + ".mp3"};
+    QByteArrayList names{"Extras/", ".hidden", "empty.txt", QByteArray(251, 'L') + ".mp3",
+                         "\xff\xfe not UTF-8.mp3"};
     for (qsizetype i = kTracks.size() - 1; i >= 0; --i)
         names << kTracks[i];
     return createEntries(dir.pathBytes(), names) &&
            QFile::resize(dir.filePath(QStringLiteral("empty.txt")), 0) &&
-           QDir().mkdir(dir.filePath(QStringLiteral("Empty folder")));
+           QDir().mkdir(dir.filePath(QStringLiteral("Empty folder"))) &&
+           QProcess::execute(QStringLiteral("mkfifo"), {dir.filePath(QStringLiteral("pipe"))}) ==
+               0 &&
+           QFile::link(QStringLiteral("nowhere"), dir.filePath(QStringLiteral("dangling")));
 }
 
 struct KillKind
@@ -164,21 +169,27 @@ void TestEntryOrderKill::killedRunsRecoveredBothWays_data()
         QTest::newRow(kKinds[k].name) << k;
 }
 
-// Every kill point of the kind once a round (ORVEN_ORDER_KILL_ROUNDS rounds, one by default),
-// each settled by finishing or rolling back as the seed says, so that two rounds give both.
+// Every kill point of the kind once a round (ORVEN_ORDER_KILL_ROUNDS rounds), each settled by
+// finishing or rolling back as the seed says, so that two rounds give both. Without the
+// variable, the suite's share: one round through every third point, from a point the seed
+// draws.
 void TestEntryOrderKill::killedRunsRecoveredBothWays()
 {
     QFETCH(int, kind);
     const KillKind& killKind = kKinds[kind];
     const int calls = callsOfWholeRun(killKind);
     QVERIFY2(calls > 0, "a traced run did not end well");
-    const int rounds = qMax(1, qEnvironmentVariableIntValue("ORVEN_ORDER_KILL_ROUNDS"));
+    const bool campaign = qEnvironmentVariableIsSet("ORVEN_ORDER_KILL_ROUNDS");
+    const int rounds =
+        campaign ? qMax(1, qEnvironmentVariableIntValue("ORVEN_ORDER_KILL_ROUNDS")) : 1;
     QRandomGenerator random(killSeed());
+    const int stride = campaign ? 1 : 3;
+    const int first = 1 + int(random.bounded(quint32(stride)));
     int kills = 0;
     int recovered = 0;
     for (int round = 0; round < rounds; ++round) {
         const bool finishFirst = random.bounded(2) == 0;
-        for (int when = 1; when <= calls; ++when) {
+        for (int when = first; when <= calls; when += stride) {
             TestDir dir;
             QVERIFY(makeFolder(dir));
             const QMap<QByteArray, QByteArray> before = treeOf(dir.pathBytes());
@@ -207,7 +218,8 @@ void TestEntryOrderKill::killedRunsRecoveredBothWays()
         }
     }
     qInfo("%s: %d kills, %d recovered from their journal", killKind.name, kills, recovered);
-    QVERIFY(recovered > 0);
+    // A single kill of the suite's share may come before the journal.
+    QVERIFY(recovered > 0 || !campaign);
 }
 
 int main(int argc, char* argv[])

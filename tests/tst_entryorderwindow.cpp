@@ -150,7 +150,8 @@ void TestEntryOrderWindow::enabledOnlyWhereTheVolumeKeepsTheOrder()
                       ->geometry()
                       .intersects(w.option()->geometry()),
                  name);
-    saveShot(*w.form, u"i30-option-%1.png"_qs.arg(QString::fromLatin1(QTest::currentDataTag())));
+    saveShot(*w.form,
+             u"entry-order-option-%1.png"_qs.arg(QString::fromLatin1(QTest::currentDataTag())));
 }
 
 void TestEntryOrderWindow::commandWritesTheListsOrder()
@@ -170,7 +171,7 @@ void TestEntryOrderWindow::commandWritesTheListsOrder()
         QTest::mouseClick(bar, Qt::LeftButton, {},
                           bar->actionGeometry(menu->menuAction()).center());
         QTRY_VERIFY(menu->isVisible());
-        saveShot(*w.form, u"i30-actions-menu.png"_qs, menu);
+        saveShot(*w.form, u"entry-order-menu.png"_qs, menu);
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(w.action()).center());
         QTRY_COMPARE(boxes.texts.size(), 1);
         QVERIFY2(boxes.texts.constFirst().startsWith(u"The folder's entries were written"_qs),
@@ -198,7 +199,7 @@ void TestEntryOrderWindow::optionRememberedAndWrittenAfterRenames()
     w.form->close();
     w.open(path);
     QVERIFY(w.option()->isChecked());
-    saveShot(*w.form, u"i30-option-on.png"_qs);
+    saveShot(*w.form, u"entry-order-option.png"_qs);
 
     // Yes to the rename, OK to its report and to the entry order's.
     ModalAnswerer boxes;

@@ -28,6 +28,7 @@ constexpr int kRecordSize = 12;
 constexpr qint64 kMaxBytes = qint64(256) << 20;
 constexpr quint8 kAllOutRecord = 1;
 constexpr quint8 kIntentRecord = 2;
+constexpr quint8 kIntentVoidRecord = 3;
 
 // Zeros, the usual remains of a write cut off by a power loss, never pass.
 quint32 recordCheck(quint8 type, quint8 extra, quint32 value)
@@ -215,6 +216,8 @@ EntryOrderJournal::Load EntryOrderJournal::parse(const QByteArray& bytes, QStrin
         else if (type == kIntentRecord && value < quint32(count) &&
                  (extra == quint8(Direction::Out) || extra == quint8(Direction::Back)))
             m_lastIntent = {int(value), Direction(extra)};
+        else if (type == kIntentVoidRecord && value == 0)
+            m_lastIntent = Intent();
         else
             break;
     }
@@ -240,6 +243,14 @@ int EntryOrderJournal::recordIntent(const Intent& intent)
     const int e = append(kIntentRecord, quint8(intent.direction), quint32(intent.entry));
     if (e == 0)
         m_lastIntent = intent;
+    return e;
+}
+
+int EntryOrderJournal::voidIntent()
+{
+    const int e = append(kIntentVoidRecord, 0, 0);
+    if (e == 0)
+        m_lastIntent = Intent();
     return e;
 }
 

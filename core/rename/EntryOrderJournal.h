@@ -26,7 +26,8 @@ struct EntryOrderPlan
 // small fixed-size records, each made durable before the move it announces:
 // - every entry is out (the staging folder made durable): from here a run only moves back;
 // - a move about to be made onto a placeholder, on a volume without no-replace renames, so
-//   that the empty file or folder a kill leaves under the target is known to be the run's.
+//   that the empty file or folder a kill leaves under the target is known to be the run's;
+//   and, when that move failed, that it left none (the target may be another's empty file).
 // Where each entry stands is read from the two folders. Creating the file exclusively keeps a
 // second run out; a running process holds its lock.
 //
@@ -74,6 +75,9 @@ public:
 
     int recordAllOut();
     int recordIntent(const Intent& intent);
+    // The move last announced failed and left no placeholder: whatever stands under its
+    // target is someone else's.
+    int voidIntent();
     int remove(const platform::SyncedFolder& folder);
 
     const EntryOrderPlan& plan() const { return m_plan; }

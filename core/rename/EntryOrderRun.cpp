@@ -241,12 +241,18 @@ int EntryOrderRun::moveOne(int entry, Direction direction)
 {
     const QByteArray& name = plannedOrder()[size_t(entry)];
     const bool out = direction == Direction::Out;
+    bool announced = false;
     const int e = platform::moveEntry(out ? *m_folder : *m_staging, out ? *m_staging : *m_folder,
-                                      name, [this, entry, direction] {
+                                      name, [this, entry, direction, &announced] {
+                                          announced = true;
                                           return m_journal.recordIntent({entry, direction});
                                       });
     if (e == 0)
         ++m_moves;
+    else if (announced)
+        // A failed move removes the placeholder it made, if any: a recovery must not take
+        // what stands under the target now for the run's.
+        m_journal.voidIntent();
     return e;
 }
 

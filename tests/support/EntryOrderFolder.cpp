@@ -1,13 +1,15 @@
 #include "tests/support/EntryOrderFolder.h"
 
+#include "platform/DirEnum.h"
 #include "platform/SyncedFolder.h"
 #include "tests/support/TestDir.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <cstdio>
 
 namespace entryordertest {
 
@@ -23,10 +25,16 @@ QByteArrayList listedNames(const QByteArray& path)
 QMap<QByteArray, QByteArray> treeOf(const QByteArray& path)
 {
     QMap<QByteArray, QByteArray> tree;
+    const platform::SyncedFolder folder(path);
     for (const QByteArray& name : listedNames(path)) {
         const QByteArray child = path + '/' + name;
-        if (QFileInfo(QFile::decodeName(child)).isDir() &&
-            !QFileInfo(QFile::decodeName(child)).isSymLink()) {
+        platform::DirEntry entry;
+        if (platform::readEntry(folder.handle(), name, &entry) != 0) {
+            tree.insert(name, QByteArrayLiteral("<unreadable>"));
+        } else if (entry.special) {
+            // Never opened: reading a FIFO would wait for a writer.
+            tree.insert(name, QByteArrayLiteral("<special>"));
+        } else if (entry.attributes & platform::AttrDirectory) {
             tree.insert(name, QByteArrayLiteral("<folder>"));
             const QMap<QByteArray, QByteArray> inner = treeOf(child);
             for (auto it = inner.begin(); it != inner.end(); ++it)
@@ -71,8 +79,13 @@ bool createEntries(const QByteArray& path, const QByteArrayList& names)
                 return false;
             continue;
         }
-        QFile file(QFile::decodeName(path + '/' + name));
-        if (!file.open(QIODevice::NewOnly) || file.write(name) != name.size())
+        // Raw bytes: a name that is not UTF-8 stays as it is ("x": never one that exists).
+        FILE* file = std::fopen((path + '/' + name).constData(), "wbx");
+        if (!file)
+            return false;
+        const bool written =
+            std::fwrite(name.constData(), 1, size_t(name.size()), file) == size_t(name.size());
+        if (std::fclose(file) != 0 || !written)
             return false;
     }
     return true;

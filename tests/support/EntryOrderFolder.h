@@ -8,7 +8,8 @@
 // that is not.
 namespace entryordertest {
 
-// Every entry under `path`, subfolders walked, with a file's content or "<folder>".
+// Every entry under `path`, subfolders walked (links to folders must not loop), with a file's
+// content (a link's target's), "<folder>" or "<special>".
 QMap<QByteArray, QByteArray> treeOf(const QByteArray& path);
 // The folder's names in the order it lists them ("." and ".." left out).
 QByteArrayList listedNames(const QByteArray& path);
