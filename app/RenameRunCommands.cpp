@@ -11,6 +11,7 @@
 #include "app/UndoCommand.h"
 #include "core/RowHintTexts.h"
 #include "core/Text.h"
+#include "core/rename/EntryOrderRun.h"
 #include "core/rename/RenameEngine.h"
 #include "core/rename/RenameRecovery.h"
 #include "core/rename/RenameReport.h"
@@ -40,25 +41,26 @@ RenameRunCommands::RenameRunCommands(const RenameRunControls& controls)
 {
 }
 
-void RenameRunCommands::renameTracks()
+bool RenameRunCommands::renameTracks()
 {
     if (m_controls.model->rows().isEmpty()) {
         messageboxes::warnEmptyList(m_controls.window, *m_controls.fileList);
-        return;
+        return false;
     }
     const QVector<TrackRow>& rows = m_controls.model->rows();
     if (std::all_of(rows.begin(), rows.end(), [](const TrackRow& row) { return row.leftOut; })) {
         messageboxes::showWarning(m_controls.window,
                                   text::entry(text::RowHintTexts, text::rowhint::AllLeftOut));
-        return;
+        return false;
     }
     // Changes on disk wait until the run is over and the list has been read again.
     m_controls.folderWatcher->hold();
     const auto release = qScopeGuard([this] { m_controls.folderWatcher->release(); });
     const QByteArray folder = platform::encodePath(m_controls.fileList->Directory());
-    if (renaming::RenameRecovery::hasJournal(folder)) {
+    if (renaming::RenameRecovery::hasJournal(folder) ||
+        renaming::EntryOrderRun::hasJournal(folder)) {
         settlePendingRun(folder);
-        return;
+        return false;
     }
     // The run renames what the user confirmed, whatever happens while the question is open.
     const std::vector<renaming::RenameRequest> requests =
@@ -68,7 +70,7 @@ void RenameRunCommands::renameTracks()
     if (const int failing = m_controls.commands->failingRowCount(); failing > 0)
         question += u'\n' + failingRowsText(failing);
     if (!messageboxes::askConfirmation(m_controls.window, question))
-        return;
+        return false;
 
     renaming::RenameEngine engine;
     engine.setRecorder([&folder](const auto& rows, const auto& results, qint64 ended) {
@@ -92,6 +94,7 @@ void RenameRunCommands::renameTracks()
     messageboxes::showReport(m_controls.window, report,
                              renamereport::completionDetails(engine.requests(), engine.results()));
     showFolderAfterRun();
+    return true;
 }
 
 void RenameRunCommands::undoLastRun()
@@ -102,7 +105,8 @@ void RenameRunCommands::undoLastRun()
     // Changes on disk wait until the undo is over and the list has been read again.
     m_controls.folderWatcher->hold();
     const auto release = qScopeGuard([this] { m_controls.folderWatcher->release(); });
-    if (renaming::RenameRecovery::hasJournal(folder)) {
+    if (renaming::RenameRecovery::hasJournal(folder) ||
+        renaming::EntryOrderRun::hasJournal(folder)) {
         settlePendingRun(folder);
         return;
     }

@@ -38,6 +38,7 @@ struct Options
         Recover,
         History,
         Undo,
+        EntryOrder,
     };
     Command command = Command::Window;
     QByteArray folder; // the file system's bytes, as the command line gave them
@@ -46,7 +47,8 @@ struct Options
     Order order = Order::Listing;
     RecoverAction recoverAction = RecoverAction::Finish;
     bool dropOldNumbers = false;
-    QByteArray playlist; // the playlist to write after a preview or a rename; empty for none
+    bool entryOrder = false; // --rename ... --entry-order: the entry order written afterwards
+    QByteArray playlist;     // the playlist to write after a preview or a rename; empty for none
     playlistexport::Form playlistForm = playlistexport::Form::Names;
     QByteArrayList exclude; // names of files left out of the run: no number, no new name
     QString error;          // why the arguments are refused; empty when they are fine
