@@ -12,6 +12,7 @@
 #include "tests/support/TestDir.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <memory>
 
@@ -72,18 +74,40 @@ struct Window
     std::unique_ptr<TForm1> form;
 };
 
-// The window as it shows, with the open Actions menu drawn in, for the pictures.
-void saveShot(TForm1& form, const QString& name, QMenu* menu = nullptr)
+QWidget* visibleTooltip()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->inherits("QTipLabel") && top->isVisible())
+            return top;
+    }
+    return nullptr;
+}
+
+// The window as it shows, with an open menu or tooltip drawn in, for the pictures.
+void saveShot(TForm1& form, const QString& name, QWidget* popup = nullptr)
 {
     const QString folder = qEnvironmentVariable("SCREENSHOT_DIR");
     if (folder.isEmpty())
         return;
     QPixmap shot = form.grab();
-    if (menu) {
+    if (popup) {
         QPainter painter(&shot);
-        painter.drawPixmap(form.mapFromGlobal(menu->pos()), menu->grab());
+        painter.drawPixmap(form.mapFromGlobal(popup->pos()), popup->grab());
     }
     QVERIFY(shot.save(folder + u'/' + name));
+}
+
+// The option with its tooltip showing, for the pictures.
+void saveShotWithTooltip(TForm1& form, QWidget* option, const QString& name)
+{
+    if (qEnvironmentVariableIsEmpty("SCREENSHOT_DIR"))
+        return;
+    QToolTip::showText(option->mapToGlobal(QPoint(40, option->height())), option->toolTip(),
+                       option);
+    QWidget* tip = nullptr;
+    QTRY_VERIFY((tip = visibleTooltip()) != nullptr);
+    saveShot(form, name, tip);
+    QToolTip::hideText();
 }
 
 } // namespace
@@ -150,8 +174,9 @@ void TestEntryOrderWindow::enabledOnlyWhereTheVolumeKeepsTheOrder()
                       ->geometry()
                       .intersects(w.option()->geometry()),
                  name);
-    saveShot(*w.form,
-             u"entry-order-option-%1.png"_qs.arg(QString::fromLatin1(QTest::currentDataTag())));
+    saveShotWithTooltip(
+        *w.form, w.option(),
+        u"entry-order-option-%1.png"_qs.arg(QString::fromLatin1(QTest::currentDataTag())));
 }
 
 void TestEntryOrderWindow::commandWritesTheListsOrder()
