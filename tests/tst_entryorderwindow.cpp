@@ -121,6 +121,8 @@ private slots:
     void init() { QSettings(u"ORVEN"_qs, u"ORVENFR"_qs).clear(); }
     void enabledOnlyWhereTheVolumeKeepsTheOrder_data();
     void enabledOnlyWhereTheVolumeKeepsTheOrder();
+    void textsInBothLanguages_data();
+    void textsInBothLanguages();
     void commandWritesTheListsOrder();
     void optionRememberedAndWrittenAfterRenames();
     void interruptedRunOfferedWhenTheFolderIsOpened();
@@ -177,6 +179,38 @@ void TestEntryOrderWindow::enabledOnlyWhereTheVolumeKeepsTheOrder()
     saveShotWithTooltip(
         *w.form, w.option(),
         u"entry-order-option-%1.png"_qs.arg(QString::fromLatin1(QTest::currentDataTag())));
+}
+
+void TestEntryOrderWindow::textsInBothLanguages_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("command");
+
+    QTest::newRow("french") << u"French1"_qs
+                            << u"Écrire le dossier dans cet ordre pour les lecteurs qui ignorent "
+                               u"les noms"_qs
+                            << u"Écrire l'ordre des e&ntrées"_qs;
+    QTest::newRow("english") << u"English1"_qs
+                             << u"Write the folder in this order for players that ignore names"_qs
+                             << u"&Write the entry order"_qs;
+}
+
+void TestEntryOrderWindow::textsInBothLanguages()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, option);
+    QFETCH(QString, command);
+
+    TestDir dir;
+    Window w(dir.pathBytes());
+    w.form->findChild<QAction*>(language)->trigger();
+    QCOMPARE(w.option()->text(), option);
+    QCOMPARE(w.action()->text(), command);
+    // Whole, inside the group.
+    QVERIFY(w.option()->width() >= w.option()->sizeHint().width());
+    QVERIFY(w.form->findChild<QWidget*>(u"GroupBox1"_qs)->rect().contains(w.option()->geometry()));
+    QVERIFY(w.option()->toolTip().contains(language == u"French1"_qs ? u"Seuls"_qs : u"Only"_qs));
 }
 
 void TestEntryOrderWindow::commandWritesTheListsOrder()
