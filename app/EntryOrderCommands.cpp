@@ -44,7 +44,6 @@ EntryOrderCommands::EntryOrderCommands(const EntryOrderControls& controls)
     : QObject(controls.window), m_controls(controls)
 {
     connect(m_controls.option, &QCheckBox::toggled, this, &EntryOrderCommands::optionToggled);
-    connect(m_controls.action, &QAction::triggered, this, &EntryOrderCommands::writeOrder);
     setFolder(QByteArray());
 }
 

@@ -14,7 +14,7 @@ class TrackListModel;
 struct EntryOrderControls
 {
     QCheckBox* option; // write the order after the renames
-    QAction* action;   // Actions > Write the entry order
+    QAction* action;   // Actions > Write the entry order (the window connects it)
     TrackListModel* model;
     TrackListCommands* commands;
     ListedFolderWatcher* folderWatcher;

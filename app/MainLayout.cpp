@@ -291,6 +291,11 @@ void TForm1::createCentralControls()
                                m_vxDirTreeCombo281, m_folderWatcher, m_undoRename1, this});
     m_entryOrder = new EntryOrderCommands(
         {m_entryOrderBox, m_writeEntryOrder1, m_model, m_commands, m_folderWatcher, this});
+    // Only a list read whole is the order to write.
+    connect(m_writeEntryOrder1, &QAction::triggered, this, [this] {
+        if (listingComplete())
+            m_entryOrder->writeOrder();
+    });
     connect(m_spinEdit1, &SpinEdit::changed, this, &TForm1::SpinEdit1Change);
     connect(m_spinEdit2, &SpinEdit::changed, this, &TForm1::SpinEdit2Change);
     connect(m_oldNumberBox, &QCheckBox::toggled, this, &TForm1::OldNumberBoxClick);

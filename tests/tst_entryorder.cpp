@@ -118,6 +118,8 @@ private slots:
     void planCheckSharedByWriterAndReader();
     void checkAgreesWithTheListing();
     void nameTakenMeanwhileStaysInStaging();
+    void refusedWhileTheFolderHasARun_data();
+    void refusedWhileTheFolderHasARun();
     void emptyTargetAfterAnnouncedMove_data();
     void emptyTargetAfterAnnouncedMove();
     void refusedBeforeAnyMove_data();
@@ -229,6 +231,48 @@ void TestEntryOrder::nameTakenMeanwhileStaysInStaging()
     QCOMPARE(dir.read(QStringLiteral("a.mp3")), QByteArray("a.mp3"));
     QCOMPARE(dir.read(QStringLiteral("Extras/inside.txt")), QByteArray("inside"));
     QVERIFY(!dir.exists(QString::fromLatin1(EntryOrderJournal::fileName())));
+}
+
+// A run held open (here, in this process) or one that was cut off keeps the folder: a second
+// run moves nothing.
+void TestEntryOrder::refusedWhileTheFolderHasARun_data()
+{
+    QTest::addColumn<QByteArray>("journal");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<EntryOrderRun::Refusal>("refusal");
+
+    QTest::newRow("entry-order-run-going-on")
+        << EntryOrderJournal::fileName() << true << EntryOrderRun::Refusal::RunGoingOn;
+    QTest::newRow("entry-order-run-interrupted")
+        << EntryOrderJournal::fileName() << false << EntryOrderRun::Refusal::RunPending;
+    QTest::newRow("rename-run-interrupted")
+        << QByteArray(".orven-rename-journal") << false << EntryOrderRun::Refusal::RunPending;
+}
+
+void TestEntryOrder::refusedWhileTheFolderHasARun()
+{
+    QFETCH(QByteArray, journal);
+    QFETCH(bool, held);
+    QFETCH(EntryOrderRun::Refusal, refusal);
+
+    TestDir dir;
+    QVERIFY(createEntries(dir.pathBytes(), {"b.mp3", "a.mp3"}));
+    const platform::SyncedFolder folder(dir.pathBytes());
+    auto first = std::make_unique<EntryOrderJournal>();
+    if (journal == EntryOrderJournal::fileName())
+        QCOMPARE(first->create(folder, {kStaging, {"b.mp3", "a.mp3"}}), 0);
+    else
+        QVERIFY(dir.createRawFile(journal, "ORVENRJ2"));
+    if (!held)
+        first.reset();
+    const QMap<QByteArray, QByteArray> before = treeOf(dir.pathBytes());
+
+    EntryOrderRun second(dir.pathBytes());
+    QVERIFY(!second.prepare({"a.mp3", "b.mp3"}));
+    QCOMPARE(second.refusal(), refusal);
+    second.run();
+    QCOMPARE(second.movesMade(), 0);
+    QCOMPARE(treeOf(dir.pathBytes()), before);
 }
 
 // A kill between a placeholder and the move onto it leaves an empty file under the target: the

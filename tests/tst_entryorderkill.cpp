@@ -2,6 +2,7 @@
 #include "core/rename/EntryOrderRun.h"
 #include "core/rename/RenameRecovery.h"
 #include "tests/support/EntryOrderFolder.h"
+#include "tests/support/FuseVolume.h"
 #include "tests/support/TestDir.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,8 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <memory>
 
 using renaming::EntryOrderJournal;
 using renaming::EntryOrderRun;
@@ -37,37 +40,62 @@ int runChild(const QByteArray& path)
     return run.journalRemoved() ? 0 : 3;
 }
 
-// The tracks made last first, beside a subfolder, an empty one, an empty file (what a
-// placeholder looks like), a hidden file, a name of 255 bytes, one that is not UTF-8, a FIFO
-// and a link that leads nowhere.
-bool makeFolder(const TestDir& dir)
-{
-    QByteArrayList names{"Extras/", ".hidden", "empty.txt", QByteArray(251, 'L') + ".mp3",
-                         "\xff\xfe not UTF-8.mp3"};
-    for (qsizetype i = kTracks.size() - 1; i >= 0; --i)
-        names << kTracks[i];
-    return createEntries(dir.pathBytes(), names) &&
-           QFile::resize(dir.filePath(QStringLiteral("empty.txt")), 0) &&
-           QDir().mkdir(dir.filePath(QStringLiteral("Empty folder"))) &&
-           QProcess::execute(QStringLiteral("mkfifo"), {dir.filePath(QStringLiteral("pipe"))}) ==
-               0 &&
-           QFile::link(QStringLiteral("nowhere"), dir.filePath(QStringLiteral("dangling")));
-}
-
 struct KillKind
 {
     const char* name;
     QString call;
-    bool placeholders;
+    bool placeholders; // every renameat2 refused, as volumes without no-replace renames do
+    bool fat;          // on a FAT image through FUSE, whose driver refuses them itself
 };
 
 const KillKind kKinds[] = {
-    {"move", QStringLiteral("renameat2"), false},
-    {"placeholder-move", QStringLiteral("renameat"), true},
-    {"placeholder-or-staging-made", QStringLiteral("mkdirat"), true},
-    {"journal-sync", QStringLiteral("fdatasync"), false},
-    {"placeholder-journal-sync", QStringLiteral("fdatasync"), true},
-    {"folder-sync", QStringLiteral("fsync"), false},
+    {"move", QStringLiteral("renameat2"), false, false},
+    {"placeholder-move", QStringLiteral("renameat"), true, false},
+    {"placeholder-or-staging-made", QStringLiteral("mkdirat"), true, false},
+    {"journal-sync", QStringLiteral("fdatasync"), false, false},
+    {"placeholder-journal-sync", QStringLiteral("fdatasync"), true, false},
+    {"folder-sync", QStringLiteral("fsync"), false, false},
+    {"fat-move", QStringLiteral("renameat"), false, true},
+};
+
+// The folder a run is killed in: the tracks made last first, beside a subfolder, an empty
+// file (what a placeholder looks like), a hidden file and a long name; on the temporary
+// folder also an empty folder, a name of 255 bytes, one that is not UTF-8, a FIFO and a link
+// that leads nowhere, which a FAT volume cannot hold.
+struct KillFolder
+{
+    explicit KillFolder(bool fat)
+    {
+        if (fat) {
+            volume = std::make_unique<FuseVolume>(FuseVolume::Kind::Fat);
+            if (!volume->isMounted())
+                return;
+            path = volume->filePath(QStringLiteral("Album"));
+            made = QDir().mkdir(path);
+        } else {
+            path = dir.filePath(QStringLiteral("Album"));
+            made = QDir().mkdir(path);
+        }
+        QByteArrayList names{"Extras/", ".hidden", "empty.txt",
+                             QByteArray(fat ? 120 : 251, 'L') + ".mp3"};
+        if (!fat)
+            names << "\xff\xfe not UTF-8.mp3";
+        for (qsizetype i = kTracks.size() - 1; i >= 0; --i)
+            names << kTracks[i];
+        const auto file = [this](const char* name) { return path + u'/' + QLatin1String(name); };
+        made = made && createEntries(QFile::encodeName(path), names) &&
+               QFile::resize(file("empty.txt"), 0);
+        if (!fat)
+            made = made && QDir().mkdir(file("Empty folder")) &&
+                   QProcess::execute(QStringLiteral("mkfifo"), {file("pipe")}) == 0 &&
+                   QFile::link(QStringLiteral("nowhere"), file("dangling"));
+    }
+    QByteArray pathBytes() const { return QFile::encodeName(path); }
+
+    TestDir dir;
+    std::unique_ptr<FuseVolume> volume;
+    QString path;
+    bool made = false;
 };
 
 // The trace goes to `log`: nowhere when only the injection counts.
@@ -79,11 +107,11 @@ QStringList straceOptions(const KillKind& kind, const QString& log = QStringLite
     return options;
 }
 
-int traceChild(QStringList options, const TestDir& dir)
+int traceChild(QStringList options, const KillFolder& folder)
 {
     QProcess child;
     options << QCoreApplication::applicationFilePath() << QString::fromLatin1(kChildArgument)
-            << dir.path();
+            << folder.path;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QStringLiteral("strace"), options);
     if (!child.waitForStarted() || !child.waitForFinished(60000))
@@ -94,14 +122,14 @@ int traceChild(QStringList options, const TestDir& dir)
 // How many calls of the kind a whole run makes, counted in a traced run.
 int callsOfWholeRun(const KillKind& kind)
 {
-    TestDir dir;
-    if (!makeFolder(dir))
+    KillFolder folder(kind.fat);
+    if (!folder.made)
         return -1;
-    const QString log = dir.path() + QStringLiteral(".log");
+    const QString log = folder.dir.filePath(QStringLiteral("trace.log"));
     QStringList options = straceOptions(kind, log);
     // The injected refusal acts only on what is traced.
     options << QStringLiteral("-e") << QStringLiteral("trace=renameat2,") + kind.call;
-    if (traceChild(options, dir) != 0)
+    if (traceChild(options, folder) != 0)
         return -1;
     QFile file(log);
     file.open(QIODevice::ReadOnly);
@@ -120,12 +148,12 @@ quint32 killSeed()
 }
 
 // Settles what a killed run left; empty, or what went wrong.
-QString settle(const TestDir& dir, bool finish, bool* recovered)
+QString settle(const KillFolder& folder, bool finish, bool* recovered)
 {
     *recovered = false;
-    if (!EntryOrderRun::hasJournal(dir.pathBytes()))
+    if (!EntryOrderRun::hasJournal(folder.pathBytes()))
         return QString();
-    EntryOrderRun recovery(dir.pathBytes());
+    EntryOrderRun recovery(folder.pathBytes());
     switch (recovery.load()) {
     case EntryOrderJournal::Load::Incomplete:
         return recovery.discardJournal() ? QString() : QStringLiteral("journal not removed");
@@ -177,6 +205,11 @@ void TestEntryOrderKill::killedRunsRecoveredBothWays()
 {
     QFETCH(int, kind);
     const KillKind& killKind = kKinds[kind];
+    if (killKind.fat) {
+        const KillFolder probe(true);
+        if (!probe.volume->isMounted())
+            QSKIP(probe.volume->skipReason());
+    }
     const int calls = callsOfWholeRun(killKind);
     QVERIFY2(calls > 0, "a traced run did not end well");
     const bool campaign = qEnvironmentVariableIsSet("ORVEN_ORDER_KILL_ROUNDS");
@@ -190,9 +223,9 @@ void TestEntryOrderKill::killedRunsRecoveredBothWays()
     for (int round = 0; round < rounds; ++round) {
         const bool finishFirst = random.bounded(2) == 0;
         for (int when = first; when <= calls; when += stride) {
-            TestDir dir;
-            QVERIFY(makeFolder(dir));
-            const QMap<QByteArray, QByteArray> before = treeOf(dir.pathBytes());
+            const KillFolder folder(killKind.fat);
+            QVERIFY(folder.made);
+            const QMap<QByteArray, QByteArray> before = treeOf(folder.pathBytes());
             const bool finish = (when % 2 == 0) == (finishFirst != (round % 2 == 1));
             QStringList options = straceOptions(killKind);
             options
@@ -203,14 +236,14 @@ void TestEntryOrderKill::killedRunsRecoveredBothWays()
                     .arg(QString::fromLatin1(killKind.name))
                     .arg(when)
                     .arg(finish ? QStringLiteral("finished") : QStringLiteral("rolled back"));
-            QVERIFY2(traceChild(options, dir) == -9,
+            QVERIFY2(traceChild(options, folder) == -9,
                      qPrintable(where + QStringLiteral(": not killed")));
             ++kills;
             bool fromJournal = false;
-            const QString error = settle(dir, finish, &fromJournal);
+            const QString error = settle(folder, finish, &fromJournal);
             QVERIFY2(error.isEmpty(), qPrintable(where + QStringLiteral(": ") + error));
             recovered += fromJournal ? 1 : 0;
-            QVERIFY2(treeOf(dir.pathBytes()) == before,
+            QVERIFY2(treeOf(folder.pathBytes()) == before,
                      qPrintable(where + QStringLiteral(": entries differ")));
             // A record whose folder holds no journal is dropped when it is looked at.
             QVERIFY2(renaming::RenameRecovery::pendingFolders().empty(),

@@ -12,6 +12,7 @@
 #include "tests/support/TestDir.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <memory>
 
@@ -72,18 +74,40 @@ struct Window
     std::unique_ptr<TForm1> form;
 };
 
-// The window as it shows, with the open Actions menu drawn in, for the pictures.
-void saveShot(TForm1& form, const QString& name, QMenu* menu = nullptr)
+QWidget* visibleTooltip()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->inherits("QTipLabel") && top->isVisible())
+            return top;
+    }
+    return nullptr;
+}
+
+// The window as it shows, with an open menu or tooltip drawn in, for the pictures.
+void saveShot(TForm1& form, const QString& name, QWidget* popup = nullptr)
 {
     const QString folder = qEnvironmentVariable("SCREENSHOT_DIR");
     if (folder.isEmpty())
         return;
     QPixmap shot = form.grab();
-    if (menu) {
+    if (popup) {
         QPainter painter(&shot);
-        painter.drawPixmap(form.mapFromGlobal(menu->pos()), menu->grab());
+        painter.drawPixmap(form.mapFromGlobal(popup->pos()), popup->grab());
     }
     QVERIFY(shot.save(folder + u'/' + name));
+}
+
+// The option with its tooltip showing, for the pictures.
+void saveShotWithTooltip(TForm1& form, QWidget* option, const QString& name)
+{
+    if (qEnvironmentVariableIsEmpty("SCREENSHOT_DIR"))
+        return;
+    QToolTip::showText(option->mapToGlobal(QPoint(40, option->height())), option->toolTip(),
+                       option);
+    QWidget* tip = nullptr;
+    QTRY_VERIFY((tip = visibleTooltip()) != nullptr);
+    saveShot(form, name, tip);
+    QToolTip::hideText();
 }
 
 } // namespace
@@ -97,6 +121,8 @@ private slots:
     void init() { QSettings(u"ORVEN"_qs, u"ORVENFR"_qs).clear(); }
     void enabledOnlyWhereTheVolumeKeepsTheOrder_data();
     void enabledOnlyWhereTheVolumeKeepsTheOrder();
+    void textsInBothLanguages_data();
+    void textsInBothLanguages();
     void commandWritesTheListsOrder();
     void optionRememberedAndWrittenAfterRenames();
     void interruptedRunOfferedWhenTheFolderIsOpened();
@@ -150,8 +176,41 @@ void TestEntryOrderWindow::enabledOnlyWhereTheVolumeKeepsTheOrder()
                       ->geometry()
                       .intersects(w.option()->geometry()),
                  name);
-    saveShot(*w.form,
-             u"entry-order-option-%1.png"_qs.arg(QString::fromLatin1(QTest::currentDataTag())));
+    saveShotWithTooltip(
+        *w.form, w.option(),
+        u"entry-order-option-%1.png"_qs.arg(QString::fromLatin1(QTest::currentDataTag())));
+}
+
+void TestEntryOrderWindow::textsInBothLanguages_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("command");
+
+    QTest::newRow("french") << u"French1"_qs
+                            << u"Écrire le dossier dans cet ordre pour les lecteurs qui ignorent "
+                               u"les noms"_qs
+                            << u"Écrire l'ordre des e&ntrées"_qs;
+    QTest::newRow("english") << u"English1"_qs
+                             << u"Write the folder in this order for players that ignore names"_qs
+                             << u"&Write the entry order"_qs;
+}
+
+void TestEntryOrderWindow::textsInBothLanguages()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, option);
+    QFETCH(QString, command);
+
+    TestDir dir;
+    Window w(dir.pathBytes());
+    w.form->findChild<QAction*>(language)->trigger();
+    QCOMPARE(w.option()->text(), option);
+    QCOMPARE(w.action()->text(), command);
+    // Whole, inside the group.
+    QVERIFY(w.option()->width() >= w.option()->sizeHint().width());
+    QVERIFY(w.form->findChild<QWidget*>(u"GroupBox1"_qs)->rect().contains(w.option()->geometry()));
+    QVERIFY(w.option()->toolTip().contains(language == u"French1"_qs ? u"Seuls"_qs : u"Only"_qs));
 }
 
 void TestEntryOrderWindow::commandWritesTheListsOrder()

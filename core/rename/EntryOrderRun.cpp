@@ -111,7 +111,8 @@ void EntryOrderRun::run(const std::function<void(int, int)>& progress)
     int e = rememberPendingRun(*m_folder);
     if (e == 0) {
         e = m_journal.create(*m_folder, m_plan);
-        if (e != 0)
+        // A journal that appeared since prepare() is another run's, and so is the record now.
+        if (e != 0 && platform::fileErrorOf(e) != platform::FileError::Exists)
             forgetPendingRun(*m_folder);
     }
     if (e != 0) {
