@@ -12,6 +12,8 @@
 #include <QMimeData>
 #include <QStyle>
 
+#include <utility>
+
 namespace {
 
 // The dragged row: "<process>:<model>:<row>:<name in hexadecimal>", so that only the model it
@@ -191,12 +193,12 @@ void TrackListModel::setRows(const QVector<TrackRow>& rows)
     endResetModel();
 }
 
-void TrackListModel::appendRows(const QVector<TrackRow>& rows)
+void TrackListModel::appendRows(QVector<TrackRow> rows)
 {
     if (rows.isEmpty())
         return;
     beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + rows.size()) - 1);
-    m_rows.append(rows);
+    m_rows.append(std::move(rows));
     endInsertRows();
 }
 
