@@ -3,6 +3,7 @@
 #include "explorer/VxDateTimePattern.h"
 
 #include <QAbstractItemView>
+#include <QFontMetrics>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
@@ -21,5 +22,11 @@ int dateColumnWidth(const QAbstractItemView& view, const VxDateTimePattern& patt
             ->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), &view)
             .width();
     };
-    return qMax(minimum, width(pattern.widestText(width)));
+    // The search compares hundreds of texts: their advances rank them as the style's layout
+    // does, at a fraction of its cost; the widest is then measured as the cell measures it.
+    const QFontMetrics metrics = view.fontMetrics();
+    const auto advance = [&metrics](const QString& text) {
+        return metrics.horizontalAdvance(text);
+    };
+    return qMax(minimum, width(pattern.widestText(advance)));
 }

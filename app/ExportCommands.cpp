@@ -12,6 +12,8 @@
 #include "platform/DirEnum.h"
 #include "platform/ui/WaitCursor.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrinter>
@@ -72,18 +74,32 @@ ExportCommands::ExportCommands(TrackListModel* model, TrackListCommands* command
                                const TVxFilelistView28* fileList, QTextEdit* printText,
                                QWidget* window)
     : QObject(window), m_model(model), m_commands(commands), m_fileList(fileList),
-      m_printText(printText), m_window(window),
-      m_saveDialog2(saveDialog(window, "SaveDialog2", QStringLiteral("txt"))),
-      m_saveDialog3(saveDialog(window, "SaveDialog3", QStringLiteral("pdf")))
+      m_printText(printText), m_window(window)
 {
+}
+
+void ExportCommands::buildDialogs()
+{
+    if (m_saveDialog2)
+        return;
+    m_saveDialog2 = saveDialog(m_window, "SaveDialog2", QStringLiteral("txt"));
+    m_saveDialog3 = saveDialog(m_window, "SaveDialog3", QStringLiteral("pdf"));
     connect(m_saveDialog2, &QFileDialog::filterSelected, this, [this](const QString& filter) {
         m_saveDialog2->setDefaultSuffix(isPlaylistFilter(filter) ? QStringLiteral("m3u8")
                                                                  : QStringLiteral("txt"));
     });
+    applyLanguage();
+    // Their buttons then read as after a change of language, whenever they are made.
+    for (QFileDialog* dialog : {m_saveDialog2, m_saveDialog3}) {
+        QEvent languageChange(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(dialog, &languageChange);
+    }
 }
 
 void ExportCommands::applyLanguage()
 {
+    if (!m_saveDialog2)
+        return;
     m_saveDialog2->setNameFilters(
         {QStringLiteral("DB text (*.txt)"), playlistFilter(), addressesFilter()});
     m_saveDialog2->setDefaultSuffix(QStringLiteral("txt"));
@@ -112,6 +128,7 @@ void ExportCommands::print()
 
 void ExportCommands::exportText()
 {
+    buildDialogs();
     const QString fileName = pickFile(m_saveDialog2);
     if (fileName.isEmpty())
         return;
@@ -141,6 +158,7 @@ void ExportCommands::exportPlaylist(const QString& fileName, playlistexport::For
 
 void ExportCommands::exportPdf()
 {
+    buildDialogs();
     if (const QString fileName = pickFile(m_saveDialog3); !fileName.isEmpty())
         exportTrackListPdf(fileName);
 }

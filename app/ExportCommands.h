@@ -16,7 +16,8 @@ class TVxFilelistView28;
 // The File menu's output commands: print, the text or playlist export and the PDF export.
 // Each writes the track list's rows in their current order; an empty list is refused with a
 // warning, and a failure is reported in the error box. The save dialogs belong to the window
-// and keep their object names, so they can be found and answered by name.
+// and keep their object names, so they can be found and answered by name; they are built by
+// buildDialogs(), which the window calls once it has shown, or by the first command that asks.
 class ExportCommands : public QObject
 {
     Q_OBJECT
@@ -25,6 +26,8 @@ public:
     ExportCommands(TrackListModel* model, TrackListCommands* commands,
                    const TVxFilelistView28* fileList, QTextEdit* printText, QWidget* window);
 
+    // Builds the save dialogs, once, in the interface language.
+    void buildDialogs();
     // The save dialogs' filters follow the interface language.
     void applyLanguage();
 
@@ -51,6 +54,6 @@ private:
     const TVxFilelistView28* m_fileList;
     QTextEdit* m_printText;
     QWidget* m_window;
-    QFileDialog* m_saveDialog2;
-    QFileDialog* m_saveDialog3;
+    QFileDialog* m_saveDialog2 = nullptr;
+    QFileDialog* m_saveDialog3 = nullptr;
 };

@@ -95,7 +95,22 @@ void FolderFilesPane::setLanguage(TLanguage language)
 void FolderFilesPane::showFolder(const QString& directory)
 {
     const QScopedValueRollback<bool> following(m_following, true);
+    // A folder's rows come with the window's listing of it (takeListing), read once for all.
+    m_view->setDeferredFolderReads(true);
     m_view->setDirectory(directory);
+    m_view->setDeferredFolderReads(false);
+}
+
+void FolderFilesPane::takeListing(const FolderListing& listing)
+{
+    if (!listing.isRead()) {
+        if (!m_view->isDrivesLayout())
+            m_view->UpdateFileList();
+        return;
+    }
+    FolderListing::Change whole;
+    whole.whole = true;
+    filelistfollow::follow(m_view, whole, listing);
 }
 
 void FolderFilesPane::follow(const FolderListing::Change& change, const FolderListing& listing)

@@ -35,7 +35,11 @@ public:
 
     void setLanguage(TLanguage language);
     // Lists `directory`, the listed folder (or "Drives"); nothing when the pane lists it already.
+    // A folder's rows come from takeListing() once the window has read it.
     void showFolder(const QString& directory);
+    // The rows of the listed folder as the window's listing read it (read by the pane itself
+    // when that listing could not read it).
+    void takeListing(const FolderListing& listing);
     // Follows a change of the listed folder as `listing` found it, keeping the selected
     // entries. While an entry is renamed in place the list is left alone (the rename re-reads
     // the folder itself) and takes the whole listing at the next change.

@@ -30,6 +30,13 @@ void ListedFolderWatcher::startWatch()
 
 void ListedFolderWatcher::setFolder(const QString& path)
 {
+    watchFolder(path);
+    if (!m_folder.isEmpty())
+        m_listing.read(platform::encodePath(m_folder));
+}
+
+void ListedFolderWatcher::watchFolder(const QString& path)
+{
     m_folder = path;
     m_settle.stop();
     m_poll.stop();
@@ -42,7 +49,15 @@ void ListedFolderWatcher::setFolder(const QString& path)
     }
     // Watched before it is read, so a change made during the read still arrives.
     startWatch();
-    m_listing.read(platform::encodePath(m_folder));
+    m_listing = FolderListing();
+}
+
+void ListedFolderWatcher::takeListing(const FolderListing& listing)
+{
+    if (m_folder.isEmpty() || !listing.isRead() ||
+        !platform::sameEntry(listing.directory(), platform::encodePath(m_folder)))
+        return;
+    m_listing = listing;
 }
 
 void ListedFolderWatcher::hold()
@@ -79,7 +94,14 @@ void ListedFolderWatcher::report()
     // A folder that was removed and made again is a new folder for the system's watch.
     if ((seen.folderGone || polled) && QFileInfo(m_folder).isDir())
         startWatch();
-    m_change = seen.reread || polled ? m_listing.reread() : m_listing.apply(seen.names);
+    if (!m_listing.isRead()) {
+        // Not read yet, or not readable at the last read: only a whole read tells.
+        m_listing.read(platform::encodePath(m_folder));
+        m_change = FolderListing::Change();
+        m_change.whole = true;
+    } else {
+        m_change = seen.reread || polled ? m_listing.reread() : m_listing.apply(seen.names);
+    }
     if (!m_change.isEmpty())
         emit changed();
 }

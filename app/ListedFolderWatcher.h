@@ -31,6 +31,12 @@ public:
     // The folder to watch, read whole now; empty for none. Changes seen in the previous folder
     // are dropped.
     void setFolder(const QString& path);
+    // As setFolder(), but the folder is read elsewhere (on a thread of its own): its listing
+    // comes through takeListing(). Until then a report reads the folder whole.
+    void watchFolder(const QString& path);
+    // The watched folder's listing, read after watchFolder(): the changes seen since apply to
+    // it at the next report. A listing of another folder is not taken.
+    void takeListing(const FolderListing& listing);
     QString folder() const { return m_folder; }
     // True while a change has been seen and not yet reported.
     bool hasPendingChange() const { return m_polled || m_watch.hasChanges(); }

@@ -1,5 +1,6 @@
 #include "app/Main.h"
 
+#include "app/AfterFirstPaint.h"
 #include "app/DateColumnWidth.h"
 #include "app/Dialog1.h"
 #include "app/EntryOrderCommands.h"
@@ -102,6 +103,12 @@ TForm1::TForm1(const SettingsFile& settings, QWidget* parent)
         // The window opens with what was done so far, as after any failed handler.
         messageboxes::showError(nullptr, QString::fromUtf8(error.what()));
     }
+    // What the first frame does not show waits until it has painted, and after what the
+    // program starts then (the start folder's listing).
+    new AfterFirstPaint(this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { m_export->buildDialogs(); }, Qt::QueuedConnection);
+    });
 }
 
 void TForm1::FormCreate()
@@ -242,6 +249,7 @@ void TForm1::VxDirTreeCombo281PathChange(QObject* sender, const QString& path)
 void TForm1::listingEnded(int readError)
 {
     Q_UNUSED(readError)
+    m_folderPane->takeListing(m_folderWatcher->listing());
     m_status->setListing(false);
     m_status->setReadError(m_vxFilelistView281->readErrorText());
 }

@@ -33,8 +33,9 @@ void TrackListLoader::start()
 
     m_commands->setFolder(request.directory);
     // Changes made while the folder is read come after it: the watcher reports them once the
-    // listing has ended, and the rows then follow the folder as it is.
-    m_watcher->setFolder(QDir::cleanPath(directory));
+    // listing has ended, on the listing's own entries, and the rows then follow the folder as
+    // it is.
+    m_watcher->watchFolder(QDir::cleanPath(directory));
     m_watcher->hold();
     m_holding = true;
     m_hourglass.emplace();
@@ -63,6 +64,7 @@ void TrackListLoader::finish(const FolderListingResult& listing)
     m_hourglass.reset();
     m_fileList->takeListing(listing.rows, listing.names, listing.readError);
     m_commands->finishListing(listing.names);
+    m_watcher->takeListing(listing.folder);
     endWaiting();
     emit finished(listing.readError);
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -194,12 +195,12 @@ void TrackListModel::setRows(const QVector<TrackRow>& rows)
     endResetModel();
 }
 
-void TrackListModel::appendRows(const QVector<TrackRow>& rows)
+void TrackListModel::appendRows(QVector<TrackRow> rows)
 {
     if (rows.isEmpty())
         return;
     beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + rows.size()) - 1);
-    m_rows.append(rows);
+    m_rows.append(std::move(rows));
     endInsertRows();
 }
 

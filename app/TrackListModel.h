@@ -67,8 +67,8 @@ public:
     const TrackRow& row(int index) const { return m_rows.at(index); }
 
     void setRows(const QVector<TrackRow>& rows);
-    // Adds `rows` after the last row, as a listing's next batch.
-    void appendRows(const QVector<TrackRow>& rows);
+    // Adds `rows` after the last row, as a listing's next batch (moved in, not copied).
+    void appendRows(QVector<TrackRow> rows);
     void insertTrackRow(int position, const TrackRow& row);
     void removeTrackRow(int index);
     // Brings the rows up to date with `fresh` (the folder's rows now, in the listing's order)

@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "app/AfterFirstPaint.h"
 #include "app/Dialog1.h"
 #include "app/ErrorReportingApplication.h"
 #include "app/ProgessBar.h"
@@ -10,14 +11,10 @@
 
 #include <QByteArrayList>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QTextStream>
-#include <QTimer>
 
 #include <cstdio>
-#include <functional>
-#include <utility>
 
 namespace {
 
@@ -29,39 +26,6 @@ QByteArrayList commandLine(int argc, char* argv[])
         arguments.append(QByteArray(argv[i]));
     return arguments;
 }
-
-// Runs an action once, after the first paint of the widget it watches: the window shows before
-// the folder given at start is read.
-class AfterFirstPaint : public QObject
-{
-public:
-    static constexpr int FallbackMs = 2000;
-
-    AfterFirstPaint(QWidget* window, std::function<void()> action)
-        : QObject(window), m_action(std::move(action))
-    {
-        window->installEventFilter(this);
-        // A window that is never exposed (another workspace) still gets its folder.
-        QTimer::singleShot(FallbackMs, this, [this] {
-            if (m_action)
-                std::exchange(m_action, {})();
-        });
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && m_action) {
-            watched->removeEventFilter(this);
-            // After this paint has ended.
-            QMetaObject::invokeMethod(this, std::exchange(m_action, {}), Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_action;
-};
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "explorer/VxFileListRules.h"
 #include "explorer/VxFileListSort.h"
+#include "explorer/VxFileListing.h"
 #include "platform/DirEnum.h"
 
 #include <QSemaphore>
@@ -44,30 +45,35 @@ FolderListingResult FolderListingWorker::readFolder(const FolderListingRequest& 
 {
     FolderListingResult listing;
     listing.directory = request.directory;
-    for (const QString& pattern : vxfilelist::maskPatterns(request.mask)) {
-        int error = 0;
-        std::vector<QByteArray> names;
-        vxfilelist::addFiles(listing.rows, request.directory, platform::encodePath(pattern),
-                             request.attributeMask, request.options, nullptr, &error, &names);
-        if (error != 0) {
-            listing.readError = error;
-            break;
-        }
-        // Each pass reads the whole folder: the names of the last one serve.
-        listing.names = std::move(names);
-    }
-    if (listing.readError != 0) {
-        listing.rows.clear();
-        listing.names.clear();
+    // One read of the folder serves the rows, the names and the change watch's listing.
+    if (!listing.folder.read(request.directory)) {
+        listing.readError = listing.folder.readError();
         return listing;
     }
+    std::vector<QByteArray> patterns;
+    for (const QString& pattern : vxfilelist::maskPatterns(request.mask))
+        patterns.push_back(platform::encodePath(pattern));
+    const auto texts = vxfilelist::passTexts(request.directory, request.options);
+    const QVector<ListingRow>& entries = listing.folder.rows();
+    listing.names.reserve(size_t(entries.size()));
+    QVector<ListingRow> rows;
+    for (const ListingRow& entry : entries) {
+        listing.names.push_back(entry.nameBytes);
+        const bool listed =
+            std::any_of(patterns.begin(), patterns.end(), [&](const QByteArray& pattern) {
+                return vxfilelist::listsEntry(entry.nameBytes, entry.attributes, pattern,
+                                              request.attributeMask);
+            });
+        if (!listed)
+            continue;
+        rows.append(entry);
+        rows.last().texts = texts;
+    }
     const QVector<int> order =
-        VxFileListSort(vxcolumn::Name, false, request.options.parentDirCaption).order(listing.rows);
-    QVector<ListingRow> sorted;
-    sorted.reserve(listing.rows.size());
+        VxFileListSort(vxcolumn::Name, false, request.options.parentDirCaption).order(rows);
+    listing.rows.reserve(rows.size());
     for (const int index : order)
-        sorted.append(std::move(listing.rows[index]));
-    listing.rows = std::move(sorted);
+        listing.rows.append(std::move(rows[index]));
     return listing;
 }
 
@@ -77,15 +83,16 @@ void FolderListingWorker::start(const FolderListingRequest& request)
     auto job = std::make_shared<Job>();
     job->request = request;
     job->thread = QThread::create([this, job] {
-        const FolderListingResult listing = readFolder(job->request);
+        const auto listing = std::make_shared<const FolderListingResult>(readFolder(job->request));
+        const QVector<ListingRow>& rows = listing->rows;
         // The first rows come soon; the batches then double, so a large folder costs few
         // hand-overs between the threads.
         qsizetype size = BatchRows;
-        for (qsizetype first = 0; first < listing.rows.size(); first += size, size *= 2) {
+        for (qsizetype first = 0; first < rows.size(); first += size, size *= 2) {
             if (job->cancelled)
                 return;
             const QVector<ListingRow> batch =
-                listing.rows.mid(first, std::min<qsizetype>(size, listing.rows.size() - first));
+                rows.mid(first, std::min<qsizetype>(size, rows.size() - first));
             QMetaObject::invokeMethod(
                 this, [this, job, batch] { deliverBatch(job, batch); }, Qt::QueuedConnection);
             while (!job->taken.tryAcquire(1, TakenPollMs)) {
@@ -128,12 +135,12 @@ void FolderListingWorker::deliverBatch(const std::shared_ptr<Job>& job,
 }
 
 void FolderListingWorker::deliverEnd(const std::shared_ptr<Job>& job,
-                                     const FolderListingResult& listing)
+                                     const std::shared_ptr<const FolderListingResult>& listing)
 {
     if (job != m_job)
         return;
     m_job.reset();
-    emit finished(listing);
+    emit finished(*listing);
 }
 
 void FolderListingWorker::waitForThreads()

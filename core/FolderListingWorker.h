@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FolderListing.h"
 #include "explorer/ListingRow.h"
 #include "explorer/VxFileListing.h"
 
@@ -22,14 +23,16 @@ struct FolderListingRequest
 };
 
 // The end of a folder listing: every row in name order (the batches already handed over, put
-// together), every name of the folder as the read found them, and why the folder could not be
-// read (the system's error number, 0 when it was read whole). A folder not read whole has no
-// rows: a short listing never passes for the folder.
+// together), every name of the folder as the read found them, every entry of the folder as that
+// same read found them (for the change watch and the lists that show folders too), and why the
+// folder could not be read (the system's error number, 0 when it was read whole). A folder not
+// read whole has no rows: a short listing never passes for the folder.
 struct FolderListingResult
 {
     QByteArray directory;
     QVector<ListingRow> rows;
     std::vector<QByteArray> names;
+    FolderListing folder;
     int readError = 0;
 };
 
@@ -58,7 +61,8 @@ public:
     QByteArray directory() const;
 
     // The reading part on the calling thread: the folder's rows in name order, as the file list
-    // reads them, with its names and its read error.
+    // reads them (files only: never a parent row), with its names, its entries and its read
+    // error.
     static FolderListingResult readFolder(const FolderListingRequest& request);
 
 signals:
@@ -71,7 +75,8 @@ private:
     struct Job;
 
     void deliverBatch(const std::shared_ptr<Job>& job, const QVector<ListingRow>& rows);
-    void deliverEnd(const std::shared_ptr<Job>& job, const FolderListingResult& listing);
+    void deliverEnd(const std::shared_ptr<Job>& job,
+                    const std::shared_ptr<const FolderListingResult>& listing);
     void waitForThreads();
 
     std::shared_ptr<Job> m_job;

@@ -189,7 +189,7 @@ void TVxDirTreeView::AddSubFolders(const QByteArray& path, QTreeWidgetItem* pare
 {
     emit folderAboutToBeRead(path);
     std::vector<platform::DirEntry> entries;
-    platform::enumerateDirectory(path, QByteArrayLiteral("*"), entries);
+    platform::enumerateSubfolders(path, entries);
     const QString parentPath = platform::displayName(path);
     QList<QByteArray> names;
     for (const platform::DirEntry& entry : entries) {

@@ -2,6 +2,7 @@
 #include "explorer/ChangedNames.h"
 #include "explorer/VxFileListRules.h"
 #include "explorer/VxFileListSort.h"
+#include "explorer/VxFileListing.h"
 #include "explorer/VxFilelistView28.h"
 #include "explorer/VxPathUtils.h"
 #include "platform/DirEnum.h"
@@ -121,12 +122,21 @@ void TVxFilelistView28::takeEntries(const QVector<ListingRow>& entries)
         if (row.kind == ListingRow::Kind::Parent)
             rows.append(row);
     }
+    const QByteArray directory = platform::encodePath(EnsureTrailingBackslash(m_directory));
     if (rows.isEmpty() && m_parentDirEnabled && m_showFolders) {
-        UpdateFileList();
-        return;
+        // A folder set without a read has no parent row yet: that entry alone is read.
+        int readError = 0;
+        vxfilelist::addFiles(rows, directory, QByteArrayLiteral(".."),
+                             m_fileType.attributeMask() | kFolderBit, listingOptions(), nullptr,
+                             &readError, nullptr);
+        if (readError != 0) {
+            UpdateFileList();
+            return;
+        }
+        for (ListingRow& row : rows)
+            row.imageIndex = m_parentImgIdx;
     }
-    const auto texts = vxfilelist::passTexts(
-        platform::encodePath(EnsureTrailingBackslash(m_directory)), listingOptions());
+    const auto texts = vxfilelist::passTexts(directory, listingOptions());
     rows.reserve(entries.size() + rows.size());
     std::vector<QByteArray> names;
     names.reserve(size_t(entries.size()));

@@ -219,6 +219,13 @@ qint64 TVxFilelistView28::DriveFreeSpace() const
     return DriveFreeKB(m_directory);
 }
 
+TVxFilelistView28PopUp* TVxFilelistView28::popupMenu()
+{
+    if (!m_popupMenu)
+        m_popupMenu = new TVxFilelistView28PopUp(this);
+    return m_popupMenu;
+}
+
 void TVxFilelistView28::setPopUpMenuEnabled(bool value)
 {
     if (m_popUpMenuEnabled == value)
@@ -266,8 +273,9 @@ void TVxFilelistView28::setLanguage(TLanguage value)
     LoadListTexts();
     // The menu's captions come from the new language; the column layout is made again with
     // new captions and no sort arrow, the rows stay as they are.
+    // The menu is made when first asked for, so a list that never shows it never builds it.
     delete m_popupMenu;
-    m_popupMenu = new TVxFilelistView28PopUp(this);
+    m_popupMenu = nullptr;
     m_popUpMenuEnabled = true;
     applyColumnLayout(m_model->layout());
 }
@@ -613,9 +621,9 @@ void TVxFilelistView28::mouseDoubleClickEvent(QMouseEvent* event)
 
 void TVxFilelistView28::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (!m_popUpMenuEnabled || !m_popupMenu || vxfilelist::isDrivesText(m_directory))
+    if (!m_popUpMenuEnabled || vxfilelist::isDrivesText(m_directory))
         return;
-    m_popupMenu->Popup(event->globalPos());
+    popupMenu()->Popup(event->globalPos());
 }
 
 bool TVxFilelistView28::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)

@@ -196,9 +196,10 @@ public:
     // the renamed folder; with no rename going on, it goes there at once.
     void EnterFolderAfterRename(const QString& path);
 
-    // The file operations on this list's rows, and its context menu.
+    // The file operations on this list's rows, and its context menu (made when first asked
+    // for).
     VxFileListOperations& operations() const { return *m_operations; }
-    TVxFilelistView28PopUp* popupMenu() const { return m_popupMenu; }
+    TVxFilelistView28PopUp* popupMenu();
 
 signals:
     void directoryChanged(const QString& directory);

@@ -31,12 +31,10 @@ bool isSubfolder(const QByteArray& path)
 bool readSubfolders(const QByteArray& path, QSet<QByteArray>& names)
 {
     std::vector<DirEntry> entries;
-    if (!enumerateDirectory(path, QByteArrayLiteral("*"), entries))
+    if (!enumerateSubfolders(path, entries))
         return false;
-    for (const DirEntry& entry : entries) {
-        if ((entry.attributes & AttrDirectory) && entry.name != "." && entry.name != "..")
-            names.insert(entry.name);
-    }
+    for (const DirEntry& entry : entries)
+        names.insert(entry.name);
     return true;
 }
 

@@ -200,6 +200,44 @@ bool enumerateDirectory(const QByteArray& dir, const QByteArray& pattern,
     return false;
 }
 
+bool enumerateSubfolders(const QByteArray& dir, std::vector<DirEntry>& out, int* error)
+{
+    int ignored = 0;
+    int& failure = error ? *error : ignored;
+    failure = 0;
+    DirStream stream(dir);
+    if (!stream.isOpen()) {
+        failure = stream.error();
+        return false;
+    }
+    const size_t before = out.size();
+    const int dirFd = stream.fd();
+    const Caller caller;
+    while (const dirent* e = stream.next()) {
+        if (isDotEntry(e->d_name))
+            continue;
+        // Links count as what they point to; some file systems give no types at all.
+        if (e->d_type != DT_DIR && e->d_type != DT_LNK && e->d_type != DT_UNKNOWN)
+            continue;
+        struct stat st;
+        if (::fstatat(dirFd, e->d_name, &st, 0) != 0 &&
+            ::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT)
+                continue;
+            failure = errno;
+            break;
+        }
+        if (S_ISDIR(st.st_mode))
+            out.push_back(entryOf(QByteArray(e->d_name), st, caller));
+    }
+    if (failure == 0)
+        failure = stream.error();
+    if (failure == 0)
+        return true;
+    out.erase(out.begin() + std::ptrdiff_t(before), out.end());
+    return false;
+}
+
 int readEntry(int folderFd, const QByteArray& name, DirEntry* out)
 {
     if (name.isEmpty() || name.contains('/') || isDotEntry(name.constData()))

@@ -23,6 +23,12 @@ bool enumerateDirectory(const QByteArray& dir, const QByteArray& pattern,
                         std::vector<DirEntry>& out, int* error = nullptr,
                         std::vector<QByteArray>* allNames = nullptr);
 
+// Appends to `out` the subfolders of `dir` (links to folders too, "." and ".." never), as
+// enumerateDirectory reports them. An entry whose type the read gives as neither a folder nor a
+// link is passed by without a status call, so a folder of many files costs its read alone.
+// Returns false, with `out` as it was, as enumerateDirectory does.
+bool enumerateSubfolders(const QByteArray& dir, std::vector<DirEntry>& out, int* error = nullptr);
+
 // The entry `name` of the folder open as `folderFd`, as enumerateDirectory reports it, with one
 // status call (two for a link that leads nowhere). Returns 0, or the system's error number (ENOENT
 // when the folder holds no such name).

@@ -5,6 +5,7 @@
 // size, an empty list says why; a start on existing settings writes none.
 
 #include "app/FolderStatus.h"
+#include "app/ListedFolderWatcher.h"
 #include "app/Main.h"
 #include "app/TrackListLoader.h"
 #include "app/TrackListModel.h"
@@ -134,6 +135,7 @@ private slots:
     void batchesMakeTheListing();
     void newFolderGivesUpTheListing();
     void changesDuringListingEndRight();
+    void oneReadServesEveryList();
     void commandsSayWhyTheyWait_data();
     void commandsSayWhyTheyWait();
     void whereOneIs_data();
@@ -264,6 +266,58 @@ void TestBackgroundListing::changesDuringListingEndRight()
         return qint64(-1);
     };
     QTRY_COMPARE_WITH_TIMEOUT(sizeOfReplaced(), qint64(3), 10000);
+}
+
+// The listing's one read fills the track list, the hidden file list, the folder pane (its parent
+// row, subfolders and every file) and the change watch: a file added afterwards reaches them all
+// by itself, without a read of the folder.
+void TestBackgroundListing::oneReadServesEveryList()
+{
+    TestDir dir;
+    QVERIFY(dir.createDir(QStringLiteral("music/sub")));
+    const QString folder = dir.filePath(QStringLiteral("music"));
+    const QByteArray bytes = QFile::encodeName(folder);
+    QVERIFY(makeTracks(bytes, "t ", FolderListingWorker::BatchRows + 3));
+    QVERIFY(dir.createFile(QStringLiteral("music/cover.jpg")));
+    QVERIFY(dir.createRawFile("music/\xff raw.MP3"));
+    Window w;
+    w.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+    w.form->openStartFolder(bytes);
+    waitForListing(*w.form);
+
+    QByteArrayList tracks{"\xff raw.MP3"};
+    for (int i = 0; i < FolderListingWorker::BatchRows + 3; ++i)
+        tracks << trackName("t ", i);
+    std::sort(tracks.begin(), tracks.end());
+    const auto check = [&] {
+        QCOMPARE(modelTracks(*w.form), tracks);
+        QByteArrayList hidden = rowNames(w.form->VxFilelistView281()->rows());
+        std::sort(hidden.begin(), hidden.end());
+        QCOMPARE(hidden, tracks);
+        const QVector<ListingRow>& paneRows = w.form->folderFilesView()->rows();
+        QVERIFY(!paneRows.isEmpty());
+        QCOMPARE(paneRows.first().kind, ListingRow::Kind::Parent);
+        QByteArrayList pane = rowNames(paneRows.mid(1));
+        std::sort(pane.begin(), pane.end());
+        QByteArrayList entries = tracks;
+        entries << "cover.jpg"
+                << "sub";
+        std::sort(entries.begin(), entries.end());
+        QCOMPARE(pane, entries);
+        QCOMPARE(qsizetype(w.form->findChild<ListedFolderWatcher*>()->listing().rows().size()),
+                 entries.size());
+    };
+    check();
+    QVERIFY(w.form->findChild<ListedFolderWatcher*>()->listing().isRead());
+
+    QSignalSpy followed(w.form->findChild<ListedFolderWatcher*>(), &ListedFolderWatcher::changed);
+    QVERIFY(dir.createFile(QStringLiteral("music/added.mp3")));
+    QTRY_COMPARE_WITH_TIMEOUT(followed.count(), 1, 10000);
+    tracks << "added.mp3";
+    std::sort(tracks.begin(), tracks.end());
+    QVERIFY(!w.form->findChild<ListedFolderWatcher*>()->lastChange().whole);
+    check();
 }
 
 void TestBackgroundListing::commandsSayWhyTheyWait_data()

@@ -4,6 +4,7 @@
 #include "tests/support/FuseVolume.h"
 #include "tests/support/TestDir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -176,6 +177,56 @@ private slots:
         QVERIFY(!(find(entries, ".")->attributes & platform::AttrHidden));
         QVERIFY(!(find(entries, "..")->attributes & platform::AttrHidden));
         QCOMPARE(find(entries, "sub")->size, qint64(0));
+    }
+
+    // The folder tree asks for subfolders alone: links to folders count, nothing else does,
+    // whatever name they have; each comes as the whole listing gives it.
+    void subfoldersOnly()
+    {
+        TestDir dir;
+        QVERIFY(dir.createDir(QStringLiteral("sub")));
+        QCOMPARE(::mkdir((dir.pathBytes() + "/\xff folder").constData(), 0755), 0);
+        QVERIFY(dir.createFile(QStringLiteral("a.mp3")));
+        QVERIFY(
+            QFile::link(dir.filePath(QStringLiteral("sub")), dir.filePath(QStringLiteral("link"))));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("a.mp3")),
+                            dir.filePath(QStringLiteral("file link"))));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone")),
+                            dir.filePath(QStringLiteral("dangling"))));
+        QCOMPARE(
+            ::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600), 0);
+        std::vector<DirEntry> folders;
+        int error = -1;
+        QVERIFY(platform::enumerateSubfolders(dir.pathBytes(), folders, &error));
+        QCOMPARE(error, 0);
+        QCOMPARE(names(folders), QByteArray("link sub \xff folder"));
+        const std::vector<DirEntry> all = list(dir);
+        for (const DirEntry& folder : folders) {
+            const DirEntry* same = find(all, folder.name);
+            QVERIFY(same);
+            QCOMPARE(folder.attributes, same->attributes);
+            QCOMPARE(folder.mtimeNsec, same->mtimeNsec);
+        }
+
+        std::vector<DirEntry> untouched{DirEntry{"kept", 0, 0, 0, false}};
+        QVERIFY(!platform::enumerateSubfolders(dir.pathBytes() + "/none", untouched, &error));
+        QVERIFY(error != 0);
+        QCOMPARE(names(untouched), QByteArray("kept"));
+    }
+
+    // A volume whose reads may give no entry types still tells its folders from its files.
+    void subfoldersOnFat()
+    {
+        const FuseVolume volume(FuseVolume::Kind::Fat);
+        if (!volume.isMounted())
+            QSKIP(volume.skipReason());
+        QVERIFY(QDir(volume.path()).mkdir(QStringLiteral("Album")));
+        QFile file(volume.filePath(QStringLiteral("a.mp3")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        std::vector<DirEntry> folders;
+        QVERIFY(platform::enumerateSubfolders(QFile::encodeName(volume.path()), folders));
+        QCOMPARE(names(folders), QByteArray("Album"));
     }
 
     void allNamesWhateverThePattern_data()

@@ -131,7 +131,8 @@ private slots:
     {
         QFETCH(QString, name);
         Window w(EnglishFile);
-        QVERIFY2(w.form->findChild<QObject*>(name), qPrintable(name));
+        // The save dialogs are made once the window has painted.
+        QTRY_VERIFY2(w.form->findChild<QObject*>(name), qPrintable(name));
     }
 
     void toolbarButtonsInOrderAndSize()

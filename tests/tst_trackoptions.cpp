@@ -134,7 +134,8 @@ private slots:
         QCOMPARE(w.option()->text(), caption);
         // The whole caption shows inside the group.
         QVERIFY(w.option()->width() >= w.option()->sizeHint().width());
-        const auto* dialog = w.form->findChild<QFileDialog*>(QStringLiteral("SaveDialog2"));
+        const QFileDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = w.form->findChild<QFileDialog*>(QStringLiteral("SaveDialog2"))));
         QCOMPARE(dialog->nameFilters(),
                  (QStringList{u"DB text (*.txt)"_qs, playlistType, addressesType}));
     }
