@@ -290,6 +290,37 @@ private slots:
                  wheretexts::countText(int(rowsAfter.size()), bytes, false, text::languageIndex()));
     }
 
+    // A departure near the top of a long list gives every row after it a new name: the names
+    // a folder holds are still found where the numbering moved them.
+    void departureNearTheTopOfALongList()
+    {
+        QByteArrayList files;
+        for (int i = 0; i < 2100; ++i)
+            files.append("t" + QByteArray::number(i).rightJustified(4, '0') + ".mp3");
+        Window w(files, 1);
+        const int last = w.model()->rowCount() - 1;
+        // Folders hold the name t2098 asks for now and the one it asks for after the departure.
+        w.change(QStringLiteral("mkdir {%1}").arg(last - 1));
+        w.change(QStringLiteral("mkdir ") + QString::fromUtf8(renamerequests::newNameBytes(
+                                                trackrules::previewNumber(0, 1, last - 1),
+                                                w.model()->row(last - 1).nameBytes, 0)));
+        QTRY_VERIFY(w.settled());
+        QCOMPARE(w.model()->row(last - 1).previewProblem,
+                 renaming::statusText(RenameStatus::TargetExists));
+
+        w.change(QStringLiteral("remove t0000.mp3"));
+        QTRY_VERIFY(w.settled());
+        QCOMPARE(w.model()->rowCount(), last);
+        for (int row = 0; row < w.model()->rowCount(); ++row) {
+            const TrackRow& track = w.model()->row(row);
+            QCOMPARE(track.newName,
+                     renamerequests::newNameBytes(trackrules::previewNumber(0, 1, row + 1),
+                                                  track.nameBytes, 0));
+            QCOMPARE(track.previewProblem.isEmpty(), row != last - 2);
+        }
+        QCOMPARE(w.form->trackListCommands()->failingRowCount(), 1);
+    }
+
     // Random arrivals and departures of files and folders named as the rows' new names, between
     // changes of the numbering and of the rows left out: after each, the rows show what a
     // recompute of every row shows.
