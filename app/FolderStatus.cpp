@@ -10,6 +10,13 @@
 #include <QStatusBar>
 #include <QTreeView>
 
+namespace {
+
+// Column 0 shows the caption, then the row's sub-items.
+constexpr int SizeColumn = TrackRow::SizeText + 1;
+
+} // namespace
+
 FolderStatus::FolderStatus(QMainWindow* window, QTreeView* trackView, TrackListModel* model)
     : QObject(window), m_window(window), m_view(trackView), m_model(model),
       m_pathLabel(new QLabel(window)), m_countLabel(new QLabel(window)),
@@ -33,7 +40,12 @@ FolderStatus::FolderStatus(QMainWindow* window, QTreeView* trackView, TrackListM
     for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(model, signal, this, &FolderStatus::update);
     connect(model, &QAbstractItemModel::modelReset, this, &FolderStatus::update);
-    connect(model, &QAbstractItemModel::dataChanged, this, &FolderStatus::update);
+    // The count and the size stay while only previews change (each folder change shows some).
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                if (topLeft.column() <= SizeColumn && bottomRight.column() >= SizeColumn)
+                    update();
+            });
     update();
 }
 

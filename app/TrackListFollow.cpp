@@ -68,6 +68,15 @@ bool TrackListCommands::followPreviews(const FolderListing::Change& change,
     for (const ListingRow& row : change.present)
         names.append(row.nameBytes);
     const int first = m_model->followChange(leaving, present, &names);
+    // Numbered by position, every row after a departure near the top takes a new name: the
+    // whole list is then numbered and checked at once, which costs no more.
+    if (m_increment->value() != 0 &&
+        m_model->rowCount() - first > FolderListing::NamesBeforeWholeRead) {
+        m_checkStale = true;
+        m_checkListing = &listing;
+        UpdatePreview();
+        return true;
+    }
     const std::vector<int> renamed =
         m_model->numberRowsFrom(first, m_start->value(), m_increment->value(), &names);
     const std::vector<int> linked = renamecheckfollow::linkedRows(m_model->rows(), &names);

@@ -268,8 +268,12 @@ int TrackListModel::followChange(const ChangedNames& leaving, const QVector<Trac
                                  ChangedNames* leftNewNames)
 {
     ChangedNames presentNames;
-    for (const TrackRow& row : present)
+    // Most rows are named in neither: one look each.
+    ChangedNames touched = leaving;
+    for (const TrackRow& row : present) {
         presentNames.append(row.nameBytes);
+        touched.append(row.nameBytes);
+    }
     std::vector<bool> placed(size_t(present.size()), false);
     qsizetype firstMoved = m_rows.size();
 
@@ -277,6 +281,10 @@ int TrackListModel::followChange(const ChangedNames& leaving, const QVector<Trac
     qsizetype end = m_rows.size();
     while (end > 0) {
         qsizetype first = end - 1;
+        if (!touched.contains(m_rows.at(first).nameBytes)) {
+            end = first;
+            continue;
+        }
         if (!leaving.contains(m_rows.at(first).nameBytes)) {
             const qsizetype found = presentNames.indexOf(m_rows.at(first).nameBytes);
             if (found >= 0) {

@@ -9,7 +9,8 @@
 // The earlier watcher also waited 150 ms after the first notification before reading; the whole
 // re-read here waits as the window now does, so its figures are below what the earlier program
 // took. The other process is a shell started before the timing, told by a line on its input
-// which file to create (or remove, between rounds).
+// which file to create (or remove, between rounds). A second table times each way until the
+// views have laid the row out and painted it too, which is what the user waits for.
 //
 // Usage: bench_watch [file count] [--rounds N]; the folder goes to $TMPDIR or /tmp.
 
@@ -74,6 +75,9 @@ struct Way
     bool wholeReread;
     Samples wall;
     Samples cpu;
+    // Until the views have laid the row out and painted it as well.
+    Samples shownWall;
+    Samples shownCpu;
 };
 
 // Runs the event loop until `done` holds, at most a minute; false when it never did.
@@ -176,7 +180,8 @@ int main(int argc, char** argv)
             form.trackListCommands()->followListing(listing);
     };
 
-    std::vector<Way> ways = {{"whole re-read", true, {}, {}}, {"by names", false, {}, {}}};
+    std::vector<Way> ways = {{"whole re-read", true, {}, {}, {}, {}},
+                             {"by names", false, {}, {}, {}, {}}};
     QObject::connect(&earlierWatcher, &ListedFolderWatcher::changed, wholeReread);
     for (int round = 0; round < rounds; ++round) {
         for (Way& way : ways) {
@@ -191,6 +196,10 @@ int main(int argc, char** argv)
             const bool arrived = waitUntil(model, [&] { return holdsName(model, name); });
             const qint64 wallNs = timer.nsecsElapsed();
             const qint64 cpuNs = processCpuNs() - cpuStart;
+            // The views lay their rows out on a zero timer and paint on a posted request.
+            QCoreApplication::processEvents();
+            const qint64 shownWallNs = timer.nsecsElapsed();
+            const qint64 shownCpuNs = processCpuNs() - cpuStart;
             tell("remove", folder + '/' + name);
             const bool left = waitUntil(model, [&] { return model->rowCount() == before; });
             if (!arrived || !left) {
@@ -199,6 +208,8 @@ int main(int argc, char** argv)
             }
             way.wall.ms.push_back(double(wallNs) / 1e6);
             way.cpu.ms.push_back(double(cpuNs) / 1e6);
+            way.shownWall.ms.push_back(double(shownWallNs) / 1e6);
+            way.shownCpu.ms.push_back(double(shownCpuNs) / 1e6);
         }
     }
 
@@ -206,6 +217,10 @@ int main(int argc, char** argv)
     for (const Way& way : ways)
         std::printf("%-14s %10.1f / %9.1f %10.1f / %9.1f\n", way.name, way.wall.min(),
                     way.wall.median(), way.cpu.min(), way.cpu.median());
+    std::printf("laid out and painted too:\n");
+    for (const Way& way : ways)
+        std::printf("%-14s %10.1f / %9.1f %10.1f / %9.1f\n", way.name, way.shownWall.min(),
+                    way.shownWall.median(), way.shownCpu.min(), way.shownCpu.median());
     const Way& after = ways.back();
     std::printf("targets: within 200 ms (%.2fx of it at the median), under 20 ms of CPU "
                 "(%.2fx)\n",

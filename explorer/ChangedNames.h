@@ -9,8 +9,9 @@
 
 // The names a change of a folder touched, looked up for each row of a list that may hold a
 // hundred thousand: the lengths of the names are kept, so most rows are turned away by their
-// length alone; a handful of names is compared one by one, so rows are not hashed for a change
-// of one file; many names go into a hash.
+// length alone (read without reaching the name's bytes), then by their length with the first,
+// middle and last bytes; a handful of names is compared one by one, so rows are not hashed for a
+// change of one file; many names go into a hash.
 class ChangedNames
 {
 public:
@@ -23,6 +24,7 @@ public:
         m_names.append(name);
         if (name.size() < LengthsKept)
             m_lengths.set(size_t(name.size()));
+        m_shapes.set(shape(name));
         if (!m_index.isEmpty()) {
             m_index.insert(name, m_names.size() - 1);
         } else if (m_names.size() > ComparedOneByOne) {
@@ -40,6 +42,8 @@ public:
     {
         if (name.size() < LengthsKept && !m_lengths.test(size_t(name.size())))
             return -1;
+        if (!m_shapes.test(shape(name)))
+            return -1;
         if (!m_index.isEmpty())
             return m_index.value(name, -1);
         const auto found = std::find(m_names.cbegin(), m_names.cend(), name);
@@ -49,8 +53,20 @@ public:
 private:
     // A longer name is compared without its length being looked at.
     static constexpr qsizetype LengthsKept = 512;
+    static constexpr size_t Shapes = 4096;
+
+    static size_t shape(const QByteArray& name)
+    {
+        if (name.isEmpty())
+            return 0;
+        const auto byte = [&name](qsizetype at) { return size_t(quint8(name.at(at))); };
+        return (size_t(name.size()) * 1031 + byte(0) * 131 + byte(name.size() / 2) * 17 +
+                byte(name.size() - 1)) %
+               Shapes;
+    }
 
     QVector<QByteArray> m_names;
     std::bitset<LengthsKept> m_lengths;
+    std::bitset<Shapes> m_shapes;
     QHash<QByteArray, qsizetype> m_index;
 };

@@ -48,6 +48,10 @@ private slots:
         QTest::newRow("file removed") << u"remove old.mp3"_s << false;
         QTest::newRow("folder replaced by a file") << u"replace Old"_s << true;
         QTest::newRow("folder made and removed at once") << u"flash Brief"_s << false;
+        QTest::newRow("folder of the longest name created")
+            << u"mkdir "_s + QString(255, u'd') << true;
+        QTest::newRow("file of the longest name created")
+            << u"touch "_s + QString(255, u'f') << false;
     }
 
     void folderChanges()

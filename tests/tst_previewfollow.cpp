@@ -12,6 +12,7 @@
 #include "core/WhereTexts.h"
 #include "core/rename/RenameRequests.h"
 #include "core/rename/RenameStatus.h"
+#include "platform/DirEnum.h"
 #include "tests/support/ListingWait.h"
 #include "tests/support/TestDir.h"
 
@@ -43,14 +44,17 @@ struct Shown
     }
 };
 
-// The folder's entries with their sizes (none for a folder), sorted.
-QByteArrayList sortedEntries(const QString& folder)
+// The folder's entries with their sizes, on their raw name bytes, sorted.
+QByteArrayList sortedEntries(const QByteArray& folder)
 {
+    std::vector<platform::DirEntry> entries;
+    if (!platform::enumerateDirectory(folder, "*", entries))
+        return {"unreadable"};
     QByteArrayList names;
-    for (const QFileInfo& entry : QDir(folder).entryInfoList(
-             QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        names.append(QFile::encodeName(entry.fileName()) + ':' +
-                     QByteArray::number(entry.isDir() ? 0 : entry.size()));
+    for (const platform::DirEntry& entry : entries) {
+        if (entry.name != "." && entry.name != "..")
+            names.append(entry.name + ':' + QByteArray::number(entry.size));
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -96,7 +100,7 @@ struct Window
         for (const ListingRow& row : watcher->listing().rows())
             listed.append(row.nameBytes + ':' + QByteArray::number(row.size));
         std::sort(listed.begin(), listed.end());
-        return listed == sortedEntries(dir.filePath(QStringLiteral("music")));
+        return listed == sortedEntries(dir.pathBytes() + "/music");
     }
     // Names "{n}" stand for row n's new name.
     QByteArray named(const QString& word) const
@@ -134,7 +138,8 @@ RenameStatus statusNamed(const QString& name)
     static const QHash<QString, RenameStatus> statuses{
         {QStringLiteral("TargetExists"), RenameStatus::TargetExists},
         {QStringLiteral("DuplicateTarget"), RenameStatus::DuplicateTarget},
-        {QStringLiteral("BlockedBySkippedRow"), RenameStatus::BlockedBySkippedRow}};
+        {QStringLiteral("BlockedBySkippedRow"), RenameStatus::BlockedBySkippedRow},
+        {QStringLiteral("NameTooLong"), RenameStatus::NameTooLong}};
     return statuses.value(name, RenameStatus::Pending);
 }
 
@@ -184,6 +189,12 @@ private slots:
             << QStringList{QStringLiteral("mkdir {0}")} << QByteArrayList{wanted, "y.mp3"}
             << QStringList{QStringLiteral("TargetExists"), QStringLiteral("BlockedBySkippedRow")}
             << QList<int>{0, 1};
+        const QByteArray longest = QByteArray(251, 'x') + ".mp3";
+        QTest::newRow("arrival/a-name-not-UTF-8-and-one-too-long-once-numbered")
+            << QByteArrayList{"A.mp3", "Caf\xe9.mp3"} << 1 << QList<int>{}
+            << QStringList{QStringLiteral("add ") + QString::fromLatin1(longest)}
+            << QByteArrayList{"A.mp3", "Caf\xe9.mp3", longest}
+            << QStringList{QString(), QString(), QStringLiteral("NameTooLong")} << QList<int>{2};
         QTest::newRow("departure/renumbers-the-rows-after-it")
             << abcd << 1 << QList<int>{} << QStringList{QStringLiteral("remove B.mp3")}
             << QByteArrayList{"A.mp3", "C.mp3", "D.mp3"} << QStringList(3) << QList<int>{1, 2};
@@ -270,10 +281,44 @@ private slots:
 
         // The status bar counts the rows there are now and their size on disk.
         qint64 bytes = 0;
-        for (const QByteArray& name : rowsAfter)
-            bytes += QFileInfo(QFile::decodeName(w.music(name))).size();
+        for (const QByteArray& entry : sortedEntries(w.dir.pathBytes() + "/music")) {
+            const qsizetype colon = entry.lastIndexOf(':');
+            if (rowsAfter.contains(entry.left(colon)))
+                bytes += entry.mid(colon + 1).toLongLong();
+        }
         QCOMPARE(w.form->findChild<FolderStatus*>()->countText(),
                  wheretexts::countText(int(rowsAfter.size()), bytes, false, text::languageIndex()));
+    }
+
+    // A departure near the top of a long list gives every row after it a new name: the names
+    // a folder holds are still found where the numbering moved them.
+    void departureNearTheTopOfALongList()
+    {
+        QByteArrayList files;
+        for (int i = 0; i < 2100; ++i)
+            files.append("t" + QByteArray::number(i).rightJustified(4, '0') + ".mp3");
+        Window w(files, 1);
+        const int last = w.model()->rowCount() - 1;
+        // Folders hold the name t2098 asks for now and the one it asks for after the departure.
+        w.change(QStringLiteral("mkdir {%1}").arg(last - 1));
+        w.change(QStringLiteral("mkdir ") + QString::fromUtf8(renamerequests::newNameBytes(
+                                                trackrules::previewNumber(0, 1, last - 1),
+                                                w.model()->row(last - 1).nameBytes, 0)));
+        QTRY_VERIFY(w.settled());
+        QCOMPARE(w.model()->row(last - 1).previewProblem,
+                 renaming::statusText(RenameStatus::TargetExists));
+
+        w.change(QStringLiteral("remove t0000.mp3"));
+        QTRY_VERIFY(w.settled());
+        QCOMPARE(w.model()->rowCount(), last);
+        for (int row = 0; row < w.model()->rowCount(); ++row) {
+            const TrackRow& track = w.model()->row(row);
+            QCOMPARE(track.newName,
+                     renamerequests::newNameBytes(trackrules::previewNumber(0, 1, row + 1),
+                                                  track.nameBytes, 0));
+            QCOMPARE(track.previewProblem.isEmpty(), row != last - 2);
+        }
+        QCOMPARE(w.form->trackListCommands()->failingRowCount(), 1);
     }
 
     // Random arrivals and departures of files and folders named as the rows' new names, between
