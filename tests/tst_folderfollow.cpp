@@ -26,8 +26,9 @@
 
 namespace {
 
-// How long a file another program adds or removes may take to reach the list.
-constexpr int FollowMs = 1000;
+// How long a file another program adds or removes may take to reach the list: a second on a
+// quiet machine (bench_watch measures it), with room for a test machine loaded by other tests.
+constexpr int FollowMs = 5000;
 
 // A shown main window on dir/top/music holding A, B and C, its settings in the same folder.
 struct Window
