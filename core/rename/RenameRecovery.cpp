@@ -2,6 +2,7 @@
 
 #include "core/rename/PendingRuns.h"
 #include "core/rename/RenameGroupMover.h"
+#include "core/rename/TagRecovery.h"
 #include "platform/SyncedFolder.h"
 
 #include <QDateTime>
@@ -242,6 +243,10 @@ void RenameRecovery::carryOut(Action action, const std::function<bool()>& stopRe
     if (!m_placeholder.isEmpty() && m_folder->holdsEmptyFile(m_placeholder))
         m_folder->remove(m_placeholder);
     m_placeholder.clear();
+    m_tagOutcomes.assign(plan.rows().size(), TagWritePhase::Outcome());
+    m_tagsSettled = true;
+    if (action == Action::RollBack)
+        recoverTags(action);
     RenameGroupMover mover(*m_folder, m_journal);
     for (int g = 0; g < int(plan.groups().size()); ++g) {
         if (m_state[size_t(g)] < 0) {
@@ -289,7 +294,43 @@ void RenameRecovery::carryOut(Action action, const std::function<bool()>& stopRe
         }
         settle(g, action, failure);
     }
+    if (action == Action::Finish && !m_cancelled)
+        recoverTags(action);
     removeJournal();
+}
+
+void RenameRecovery::recoverTags(Action action)
+{
+    if (!m_journal.writesTags() && m_journal.tagRecords().empty())
+        return;
+    TagRecovery tags(*m_folder, m_journal);
+    if (action == Action::RollBack) {
+        tags.rollBack();
+    } else {
+        // The files the run had not reached yet get their numbers as the run would have given
+        // them: those under their new names, and those that kept theirs.
+        const RenamePlan& plan = m_journal.plan();
+        const int count = int(plan.rows().size());
+        std::vector<bool> recorded(plan.rows().size(), false);
+        for (const TagRecord& record : m_journal.tagRecords())
+            recorded[size_t(record.row)] = true;
+        std::vector<TagWritePhase::Item> notReached;
+        for (int r = 0; r < count && m_journal.writesTags(); ++r) {
+            const RenamePlanRow& planRow = plan.rows()[size_t(r)];
+            const bool atNew = planRow.group >= 0 &&
+                               m_rows[size_t(m_rowOf[size_t(r)])].status == RenameStatus::Renamed;
+            if (recorded[size_t(r)] || (!atNew && planRow.status != RenameStatus::Unchanged))
+                continue;
+            TagWritePhase::Item item;
+            item.row = r;
+            item.name = atNew ? planRow.newName : planRow.oldName;
+            item.target = TrackTarget::numbered(r + 1, count);
+            notReached.push_back(std::move(item));
+        }
+        tags.finish(notReached);
+    }
+    m_tagOutcomes = tags.outcomes();
+    m_tagsSettled = tags.settled();
 }
 
 void RenameRecovery::settle(int g, Action action, const RenameGroupMover::Result& failure)
@@ -352,7 +393,7 @@ void RenameRecovery::placeStray(int g, Action action)
 void RenameRecovery::removeJournal()
 {
     // The journal is what a recovery after a power loss would need until the moves are durable.
-    if (m_folder->sync() != 0)
+    if (m_folder->sync() != 0 || !m_tagsSettled)
         return;
     for (const Row& row : m_rows) {
         if (row.status == RenameStatus::StrandedUnderTemporaryName ||
