@@ -224,8 +224,15 @@ void RenameEngine::skipCancelledSteps()
 bool RenameEngine::start()
 {
     m_started = true;
+    m_tagTargets = m_givenTargets;
+    if (m_writesTags) {
+        m_tagTargets.clear();
+        const int count = int(m_rows.size());
+        for (int r = 0; r < count; ++r)
+            m_tagTargets.emplace_back(r, TrackTarget::numbered(r + 1, count));
+    }
     // A run that only writes tags still needs its journal.
-    if ((m_plan.groups().empty() && !m_writesTags) || m_stopped)
+    if ((m_plan.groups().empty() && m_tagTargets.empty()) || m_stopped)
         return !m_stopped;
     // The record comes first and durably: a journal it does not list is not acted on unasked.
     int e = rememberPendingRun(*m_folder);
@@ -233,7 +240,7 @@ bool RenameEngine::start()
         failAll(RenameStatus::RunRecordFailed, e);
         return false;
     }
-    m_journal.setWritesTags(m_writesTags);
+    m_journal.setTagTargets(m_tagTargets);
     e = m_journal.create(*m_folder, m_plan);
     if (e != 0) {
         // A journal that appeared since prepare() is another run's, and so is the record now.
@@ -445,7 +452,7 @@ void RenameEngine::finish()
     if (!m_journalCreated)
         return;
     closePending();
-    if (m_writesTags && !m_journalBroken && !m_cancelled)
+    if (!m_tagTargets.empty() && !m_journalBroken && !m_cancelled)
         writeTags();
     // Until the renames are durable the journal is what a recovery after a power loss needs.
     m_finishError = m_folder->sync();
@@ -463,16 +470,15 @@ void RenameEngine::finish()
 // place in the list; the others keep their tags as their names.
 void RenameEngine::writeTags()
 {
-    const int count = int(m_rows.size());
     std::vector<TagWritePhase::Item> items;
-    for (int r = 0; r < count; ++r) {
+    for (const auto& [r, target] : m_tagTargets) {
         const RenameStatus status = m_results[size_t(r)].status;
         if (status != RenameStatus::Renamed && status != RenameStatus::Unchanged)
             continue;
         TagWritePhase::Item item;
         item.row = r;
         item.name = m_results[size_t(r)].currentName;
-        item.target = TrackTarget::numbered(r + 1, count);
+        item.target = target;
         item.size = m_rows[size_t(r)].size;
         items.push_back(std::move(item));
     }

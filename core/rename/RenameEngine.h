@@ -64,6 +64,9 @@ public:
     // frame and its ID3v1.1 track byte) once the renames are done; set before prepare().
     void setWritesTrackTags(bool writes) { m_writesTags = writes; }
     bool writesTrackTags() const { return m_writesTags; }
+    // Instead: what given rows' tags are to hold once the renames are done (an undo puts back
+    // what a run wrote); set before prepare().
+    void setTagTargets(TagTargets targets) { m_givenTargets = std::move(targets); }
     // After the run: each row's tag outcome (not tried for a file the run did not rename).
     const std::vector<TagWritePhase::Outcome>& tagOutcomes() const { return m_tagOutcomes; }
 
@@ -122,6 +125,8 @@ private:
     std::vector<RenameRowResult> m_results;
     std::vector<TagWritePhase::Outcome> m_tagOutcomes;
     QByteArray m_tempBase;
+    TagTargets m_givenTargets;
+    TagTargets m_tagTargets;
     Recorder m_recorder;
     QString m_recordNotice;
     // The group each step works on (-1: a row outside every group) and its place in it.

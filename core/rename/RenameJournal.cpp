@@ -28,8 +28,9 @@ constexpr quint8 kExchangeRecord = 4;
 constexpr quint8 kExchangesRefusedRecord = 5;
 // Its time in 48 bits: the top 16 in the mark and extra bytes.
 constexpr quint8 kRunEndRecord = 6;
-// The run writes the track numbers into the tags; written with the plan.
-constexpr quint8 kTagsWantedRecord = 7;
+// What the run writes into the tags (TagTargets), written with the plan; its value is the length
+// of the encoded targets that follow, themselves followed by their checksum.
+constexpr quint8 kTagTargetsRecord = 7;
 // A file's tags about to be written: its value is the length of the encoded TagRecord that
 // follows, itself followed by its checksum.
 constexpr quint8 kTagRecord = 8;
@@ -274,8 +275,14 @@ int RenameJournal::create(const platform::SyncedFolder& folder, const RenamePlan
     bytes += payload;
     const QByteArray digest = QCryptographicHash::hash(payload, QCryptographicHash::Md5);
     bytes += digest;
-    if (m_writesTags)
-        bytes += encodeRecord(kTagsWantedRecord, 0, 0, quint32(plan.rows().size()));
+    if (!m_tagTargets.empty()) {
+        if (!tagTargetsFit(m_tagTargets, plan))
+            return platform::errorNumber(platform::FileError::Invalid);
+        const QByteArray targets = encodeTagTargets(m_tagTargets);
+        bytes += encodeRecord(kTagTargetsRecord, 0, 0, quint32(targets.size()));
+        bytes += targets;
+        bytes += QCryptographicHash::hash(targets, QCryptographicHash::Md5);
+    }
 
     // Room for every record the run and a recovery after it can append: an intent per rename
     // both ways, two marks per group and the phase ends.
@@ -390,7 +397,7 @@ void RenameJournal::readRecords(const QByteArray& bytes, qint64 from)
     m_groupsDone = 0;
     m_runEnd = 0;
     m_recordsDamaged = false;
-    m_writesTags = false;
+    m_tagTargets.clear();
     m_tagRecords.clear();
     QByteArray runPrefix = m_runPrefix;
     for (qint64 at = from, step = kRecordSize; at + kRecordSize <= bytes.size(); at += step) {
@@ -419,12 +426,13 @@ void RenameJournal::readRecords(const QByteArray& bytes, qint64 from)
             m_plan.dropExchangesFrom(int(value));
         } else if (checks && type == kRunEndRecord) {
             m_runEnd = (qint64(mark) << 40) | (qint64(extra) << 32) | qint64(value);
-        } else if (checks && type == kTagsWantedRecord && value == quint32(rowCount)) {
-            m_writesTags = true;
+        } else if (checks && type == kTagTargetsRecord && at == from &&
+                   readTagTargets(bytes, at + kRecordSize, value)) {
+            step = kRecordSize + qint64(value) + kDigestSize;
         } else if (checks && type == kTagRecord &&
                    readTagRecord(bytes, at + kRecordSize, value, &runPrefix)) {
             step = kRecordSize + qint64(value) + kDigestSize;
-        } else if (checks && type == kTagRecord) {
+        } else if (checks && (type == kTagRecord || type == kTagTargetsRecord)) {
             // A tag record cut off or altered counts as the one written when the power went
             // only when nothing follows it.
             m_recordsDamaged = at + kRecordSize + qint64(value) + kDigestSize < bytes.size();
@@ -451,6 +459,16 @@ bool RenameJournal::readTagRecord(const QByteArray& bytes, qint64 at, quint32 le
         return false;
     m_tagRecords.push_back(std::move(record));
     return true;
+}
+
+bool RenameJournal::readTagTargets(const QByteArray& bytes, qint64 at, quint32 length)
+{
+    if (at + qint64(length) + kDigestSize > bytes.size())
+        return false;
+    const QByteArray payload = bytes.mid(at, length);
+    return QCryptographicHash::hash(payload, QCryptographicHash::Md5) ==
+               bytes.mid(at + length, kDigestSize) &&
+           decodeTagTargets(payload, &m_tagTargets) && tagTargetsFit(m_tagTargets, m_plan);
 }
 
 int RenameJournal::recordTags(const std::vector<TagRecord>& records)

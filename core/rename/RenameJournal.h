@@ -89,9 +89,9 @@ public:
     // of kind Exists when the folder has a journal already, TooLarge when the run's journal
     // could outgrow the limit (nothing is written then).
     int create(const platform::SyncedFolder& folder, const RenamePlan& plan);
-    // Before create(): the run writes the track numbers into the tags.
-    void setWritesTags(bool writes) { m_writesTags = writes; }
-    bool writesTags() const { return m_writesTags; }
+    // Before create(): what the run writes into the tags (nothing when empty).
+    void setTagTargets(TagTargets targets) { m_tagTargets = std::move(targets); }
+    const TagTargets& tagTargets() const { return m_tagTargets; }
     // Opens and reads the folder's journal for recovery; `detail` gets what is wrong when the
     // journal cannot be used.
     Load open(const platform::SyncedFolder& folder, QString* detail = nullptr);
@@ -142,6 +142,7 @@ private:
     int appendRecord(quint8 type, quint8 mark, quint8 extra, quint32 value, bool durable);
     Load parse(const QByteArray& bytes, QString* detail);
     void readRecords(const QByteArray& bytes, qint64 from);
+    bool readTagTargets(const QByteArray& bytes, qint64 at, quint32 length);
     bool readTagRecord(const QByteArray& bytes, qint64 at, quint32 length, QByteArray* runPrefix);
 
     qint64 m_maxBytes;
@@ -157,7 +158,7 @@ private:
     int m_exchangesEnd = 0;
     qint64 m_runEnd = 0;
     bool m_recordsDamaged = false;
-    bool m_writesTags = false;
+    TagTargets m_tagTargets;
 };
 
 } // namespace renaming

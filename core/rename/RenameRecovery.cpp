@@ -243,6 +243,11 @@ void RenameRecovery::carryOut(Action action, const std::function<bool()>& stopRe
     if (!m_placeholder.isEmpty() && m_folder->holdsEmptyFile(m_placeholder))
         m_folder->remove(m_placeholder);
     m_placeholder.clear();
+    if (!m_journal.tagRecords().empty()) {
+        TagRecovery(*m_folder, m_journal).putFilesBack();
+        for (int g = 0; g < int(plan.groups().size()); ++g)
+            m_state[size_t(g)] = inferState(g);
+    }
     m_tagOutcomes.assign(plan.rows().size(), TagWritePhase::Outcome());
     m_tagsSettled = true;
     if (action == Action::RollBack)
@@ -301,7 +306,7 @@ void RenameRecovery::carryOut(Action action, const std::function<bool()>& stopRe
 
 void RenameRecovery::recoverTags(Action action)
 {
-    if (!m_journal.writesTags() && m_journal.tagRecords().empty())
+    if (m_journal.tagTargets().empty() && m_journal.tagRecords().empty())
         return;
     TagRecovery tags(*m_folder, m_journal);
     if (action == Action::RollBack) {
@@ -310,12 +315,11 @@ void RenameRecovery::recoverTags(Action action)
         // The files the run had not reached yet get their numbers as the run would have given
         // them: those under their new names, and those that kept theirs.
         const RenamePlan& plan = m_journal.plan();
-        const int count = int(plan.rows().size());
         std::vector<bool> recorded(plan.rows().size(), false);
         for (const TagRecord& record : m_journal.tagRecords())
             recorded[size_t(record.row)] = true;
         std::vector<TagWritePhase::Item> notReached;
-        for (int r = 0; r < count && m_journal.writesTags(); ++r) {
+        for (const auto& [r, target] : m_journal.tagTargets()) {
             const RenamePlanRow& planRow = plan.rows()[size_t(r)];
             const bool atNew = planRow.group >= 0 &&
                                m_rows[size_t(m_rowOf[size_t(r)])].status == RenameStatus::Renamed;
@@ -324,7 +328,7 @@ void RenameRecovery::recoverTags(Action action)
             TagWritePhase::Item item;
             item.row = r;
             item.name = atNew ? planRow.newName : planRow.oldName;
-            item.target = TrackTarget::numbered(r + 1, count);
+            item.target = target;
             notReached.push_back(std::move(item));
         }
         tags.finish(notReached);

@@ -22,6 +22,12 @@ bool tailsFit(const TagRecord& record)
     return record.oldTail.size() == kId3v1Size && record.newTail.size() == kId3v1Size;
 }
 
+bool targetFits(const TrackTarget& target)
+{
+    return target.v1Track >= -1 && target.v1Track <= 255 &&
+           target.frame.size() <= kMaxChangedBytes && target.text.size() <= kMaxTextBytes;
+}
+
 bool temporaryNameFits(const QByteArray& name, QByteArray* runPrefix)
 {
     const QByteArray prefix = RenameJournal::runPrefixOf(name);
@@ -80,9 +86,7 @@ bool tagRecordFits(const TagRecord& record, const RenamePlan& plan, QByteArray* 
     if (record.name != name || !RenameJournal::isPlainName(record.name))
         return false;
     if (record.before.oldV1Track < -1 || record.before.oldV1Track > 255 ||
-        record.target.v1Track < -1 || record.target.v1Track > 255 ||
-        record.before.oldFrame.size() > kMaxChangedBytes ||
-        record.target.frame.size() > kMaxChangedBytes || record.target.text.size() > kMaxTextBytes)
+        record.before.oldFrame.size() > kMaxChangedBytes || !targetFits(record.target))
         return false;
     if (record.method == TagRecord::Method::Copy) {
         return record.copyName != record.displacedName &&
@@ -97,6 +101,49 @@ bool tagRecordFits(const TagRecord& record, const RenamePlan& plan, QByteArray* 
     const qint64 tailStart =
         record.oldTail.isEmpty() ? record.fileSize : record.fileSize - kId3v1Size;
     return record.offset + record.oldBytes.size() <= tailStart && tailStart >= 0;
+}
+
+QByteArray encodeTagTargets(const TagTargets& targets)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << qint32(targets.size());
+    for (const auto& [row, target] : targets)
+        out << qint32(row) << target.text << target.frame << qint32(target.v1Track)
+            << target.dropTag;
+    return bytes;
+}
+
+bool decodeTagTargets(const QByteArray& bytes, TagTargets* targets)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_4);
+    qint32 count = 0;
+    in >> count;
+    // Each takes a dozen bytes at the least: a count beyond the bytes is no count this wrote.
+    if (in.status() != QDataStream::Ok || count < 0 || count > bytes.size() / 12)
+        return false;
+    targets->assign(size_t(count), {});
+    for (auto& [row, target] : *targets) {
+        qint32 r = -1;
+        qint32 v1Track = -1;
+        in >> r >> target.text >> target.frame >> v1Track >> target.dropTag;
+        row = r;
+        target.v1Track = v1Track;
+    }
+    return in.status() == QDataStream::Ok && in.atEnd();
+}
+
+bool tagTargetsFit(const TagTargets& targets, const RenamePlan& plan)
+{
+    int last = -1;
+    for (const auto& [row, target] : targets) {
+        if (row <= last || row >= int(plan.rows().size()) || !targetFits(target))
+            return false;
+        last = row;
+    }
+    return true;
 }
 
 } // namespace renaming

@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 
+#include <utility>
+#include <vector>
+
 namespace renaming {
 
 class RenamePlan;
@@ -48,5 +51,14 @@ bool decodeTagRecord(const QByteArray& bytes, TagRecord* record);
 // lie inside the file, and its temporary names are the run's own (`runPrefix`, taken from the
 // first that has one when empty).
 bool tagRecordFits(const TagRecord& record, const RenamePlan& plan, QByteArray* runPrefix);
+
+// What a run writes into the tags: the rows of its plan whose files get tags, in ascending
+// order, each with what its tags are to hold. Journalled with the plan, so that a recovery that
+// finishes the run writes the tags the run had not reached.
+using TagTargets = std::vector<std::pair<int, TrackTarget>>;
+QByteArray encodeTagTargets(const TagTargets& targets);
+bool decodeTagTargets(const QByteArray& bytes, TagTargets* targets);
+// The rule for both: rows of the plan, ascending, each once, targets of bounded size.
+bool tagTargetsFit(const TagTargets& targets, const RenamePlan& plan);
 
 } // namespace renaming

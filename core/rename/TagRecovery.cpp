@@ -25,6 +25,15 @@ TagRecovery::TagRecovery(const platform::SyncedFolder& folder, RenameJournal& jo
             ".orven-tmp-" + QByteArray::number(QRandomGenerator::global()->generate(), 16) + '-';
 }
 
+void TagRecovery::putFilesBack()
+{
+    TagWritePhase::Outcome ignored;
+    for (const TagRecord& record : m_journal.tagRecords()) {
+        if (record.method == TagRecord::Method::Copy)
+            putFileBack(record, &ignored);
+    }
+}
+
 void TagRecovery::rollBack()
 {
     recover(false);

@@ -26,6 +26,9 @@ class TagRecovery
 public:
     TagRecovery(const platform::SyncedFolder& folder, RenameJournal& journal);
 
+    // Every file a copy was taking the place of back under its name (a volume without swaps
+    // leaves the name free for a moment), before anything else is worked out from the names.
+    void putFilesBack();
     // Every recorded file back to its old tags.
     void rollBack();
     // Every recorded file to its new tags; then `notReached` (files of the run whose tags were
