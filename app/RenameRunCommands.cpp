@@ -71,8 +71,8 @@ void RenameRunCommands::renameTracks()
         return;
 
     renaming::RenameEngine engine;
-    engine.setRecorder([&folder](const auto& rows, const auto& results, qint64 ended) {
-        return runrecorder::recordRun(folder, rows, results, ended);
+    engine.setRecorder([&folder, &engine](const auto& rows, const auto& results, qint64 ended) {
+        return runrecorder::recordRun(folder, rows, results, ended, engine.tagOutcomes());
     });
     if (engine.prepare(folder, requests)) {
         if (m_progressDialog) {

@@ -228,8 +228,9 @@ int renameRows(const QByteArray& directory, const QVector<TrackRow>& rows, QText
 {
     batchstop::deferSignals();
     renaming::RenameEngine engine;
-    engine.setRecorder([&directory](const auto& requests, const auto& results, qint64 ended) {
-        return runrecorder::recordRun(directory, requests, results, ended);
+    engine.setRecorder([&directory, &engine](const auto& requests, const auto& results,
+                                             qint64 ended) {
+        return runrecorder::recordRun(directory, requests, results, ended, engine.tagOutcomes());
     });
     if (engine.prepare(directory, renamerequests::requestsOf(rows)))
         batchstop::runEngine(engine);

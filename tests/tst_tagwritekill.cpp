@@ -2,6 +2,9 @@
 #include "core/rename/RenameEngine.h"
 #include "core/rename/RenameJournal.h"
 #include "core/rename/RenameRecovery.h"
+#include "core/rename/RenameUndo.h"
+#include "core/rename/RunHistory.h"
+#include "core/rename/RunRecorder.h"
 #include "tests/support/RenameRun.h"
 #include "tests/support/TagFiles.h"
 #include "tests/support/TestDir.h"
@@ -185,6 +188,8 @@ private slots:
     void killedAtSeededPoints_data();
     void killedAtSeededPoints();
     void killedRecoveryIsRecoveredAgain();
+    void finishedRecoveryIsUndone_data();
+    void finishedRecoveryIsUndone();
 
 private:
     bool m_haveStrace = false;
@@ -382,6 +387,48 @@ void TestTagWriteKill::killedRecoveryIsRecoveredAgain()
     }
     qInfo("%d runs, %d recoveries killed and recovered again", kills, twice);
     QVERIFY(twice > kills / 3);
+}
+
+void TestTagWriteKill::finishedRecoveryIsUndone_data()
+{
+    QTest::addColumn<int>("when");
+    // Killed before any tag, amid those written in place, and at the end of the copies.
+    QTest::newRow("before-the-tags") << 1;
+    QTest::newRow("amid-the-tags") << 3;
+    QTest::newRow("after-the-last-write-in-place") << 5;
+}
+
+// The recovery records the run with what the tags held before: an undo puts them back.
+void TestTagWriteKill::finishedRecoveryIsUndone()
+{
+    if (!m_haveStrace)
+        QSKIP("strace is not installed (tools/install-deps.sh installs it)");
+    QFETCH(int, when);
+    TestDir dir;
+    QVERIFY(createRunFiles(dir));
+    traceChild({QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                QStringLiteral("trace=pwrite64"), QStringLiteral("-e"),
+                QStringLiteral("inject=pwrite64:signal=SIGKILL:when=%1").arg(when)},
+               dir);
+    RenameRecovery recovery(dir.pathBytes());
+    QCOMPARE(recovery.load(), RenameJournal::Load::Ok);
+    recovery.carryOut(RenameRecovery::Action::Finish);
+    QVERIFY(recovery.journalRemoved());
+    QCOMPARE(runrecorder::recordRecovery(recovery), QString());
+    QCOMPARE(checkFiles(dir, true), QString());
+
+    renaming::RenameUndo undo(dir.pathBytes());
+    QVERIFY(undo.lock());
+    QCOMPARE(undo.load(), renaming::RunHistory::Load::Ok);
+    QVERIFY(undo.judge());
+    QCOMPARE(undo.markUndoing(), 0);
+    renaming::RenameEngine engine;
+    engine.setTagTargets(undo.tagTargets());
+    QVERIFY(engine.prepare(dir.pathBytes(), undo.requests()));
+    engine.run();
+    QCOMPARE(undo.settle(engine.requests(), engine.results()), 0);
+    QCOMPARE(checkFiles(dir, false), QString());
+    QDir(renaming::RunHistory::historyDir()).removeRecursively();
 }
 
 int main(int argc, char* argv[])

@@ -304,6 +304,19 @@ void RenameRecovery::carryOut(Action action, const std::function<bool()>& stopRe
     removeJournal();
 }
 
+std::vector<std::pair<QByteArray, TrackTagBefore>> RenameRecovery::taggedFiles() const
+{
+    std::vector<std::pair<QByteArray, TrackTagBefore>> files;
+    const RenamePlan& plan = m_journal.plan();
+    for (size_t r = 0; r < m_tagOutcomes.size() && r < plan.rows().size(); ++r) {
+        if (!m_tagOutcomes[r].written)
+            continue;
+        const RenamePlanRow& row = plan.rows()[r];
+        files.emplace_back(row.group >= 0 ? row.newName : row.oldName, m_tagOutcomes[r].before);
+    }
+    return files;
+}
+
 void RenameRecovery::recoverTags(Action action)
 {
     if (m_journal.tagTargets().empty() && m_journal.tagRecords().empty())

@@ -112,6 +112,9 @@ public:
     // After carryOut, per plan row: what became of its tags, for a run that wrote them (the
     // tags go back before the names do, and forward after them).
     const std::vector<TagWritePhase::Outcome>& tagOutcomes() const { return m_tagOutcomes; }
+    // After a Finish: the files whose tags hold what the run wrote, under the names they have
+    // now, with what their tags held before.
+    std::vector<std::pair<QByteArray, TrackTagBefore>> taggedFiles() const;
 
 private:
     bool isTaken(const QByteArray& name) const;

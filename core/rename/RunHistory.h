@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/rename/TrackTagEdit.h"
 #include "platform/FileIdentity.h"
 #include "platform/SyncedFolder.h"
 
@@ -20,6 +21,9 @@ struct RecordedFile
     QByteArray newName;
     platform::FileIdentity identity; // an empty fingerprint: recorded by an earlier version
     bool back = false;               // an undo gave it its earlier name again
+    // The run wrote the track number into its tags: what they held before, for an undo.
+    bool tagged = false;
+    TrackTagBefore tagBefore;
 };
 
 struct RecordedRun

@@ -17,6 +17,8 @@ namespace {
 
 using renaming::RecordedRun;
 using Pairs = std::vector<std::pair<QByteArray, QByteArray>>;
+// What the tags of the files under these (new) names held before the run wrote them.
+using TagsBefore = renaming::NameMap<renaming::TrackTagBefore>;
 
 QString joined(const QString& first, const QString& second)
 {
@@ -29,15 +31,20 @@ QString notRecorded(int sysError)
     return undotexts::entry(undotexts::NotRecorded).arg(platform::sysErrorText(sysError));
 }
 
-// Each file as its new name holds it now, just after the run.
-RecordedRun recordedRun(const QByteArray& folderPath, const Pairs& renamed, qint64 finishedMsecs)
+// Each file as its new name holds it now, just after the run (and after its tags were written).
+RecordedRun recordedRun(const QByteArray& folderPath, const Pairs& renamed, qint64 finishedMsecs,
+                        const TagsBefore& tags = {})
 {
     RecordedRun run;
     run.finishedMsecs = finishedMsecs != 0 ? finishedMsecs : QDateTime::currentMSecsSinceEpoch();
     const platform::SyncedFolder folder(folderPath);
     const platform::IdentityKind kind = platform::identityKind(folder);
     for (const auto& [oldName, newName] : renamed) {
-        renaming::RecordedFile file{oldName, newName, {}, false};
+        renaming::RecordedFile file{oldName, newName, {}, false, false, {}};
+        if (const auto tagged = tags.find(newName); tagged != tags.end()) {
+            file.tagged = true;
+            file.tagBefore = tagged->second;
+        }
         if (platform::fileIdentity(folder, newName, kind, &file.identity) == 0)
             run.files.push_back(std::move(file));
     }
@@ -86,11 +93,12 @@ int runEndedAt(const renaming::RunHistory& history, qint64 ended)
 // `placed`: for a recovery, every file of its plan that was found, from its old name to where
 // it is now; they confirm the folder to its history as the run's renamed files do.
 QString record(const QByteArray& folderPath, const Pairs& renamed, bool settlesUndo, qint64 ended,
-               const renaming::NameSet& planned = {}, const Pairs& placed = {})
+               const renaming::NameSet& planned = {}, const Pairs& placed = {},
+               const TagsBefore& tags = {})
 {
     renaming::RunHistory history(folderPath);
     // Read before the history is locked: reading the files' bytes takes a while.
-    RecordedRun run = recordedRun(folderPath, renamed, ended);
+    RecordedRun run = recordedRun(folderPath, renamed, ended, tags);
     std::vector<renaming::RecordedFile> confirming = recordedRun(folderPath, placed, ended).files;
     confirming.insert(confirming.end(), run.files.begin(), run.files.end());
     history.confirmThrough(std::move(confirming));
@@ -152,16 +160,23 @@ QString record(const QByteArray& folderPath, const Pairs& renamed, bool settlesU
 
 QString recordRun(const QByteArray& folderPath,
                   const std::vector<renaming::RenameRequest>& requests,
-                  const std::vector<renaming::RenameRowResult>& results, qint64 finishedMsecs)
+                  const std::vector<renaming::RenameRowResult>& results, qint64 finishedMsecs,
+                  const std::vector<renaming::TagWritePhase::Outcome>& tags)
 {
     Pairs renamed;
+    TagsBefore tagsBefore;
     for (size_t i = 0; i < results.size() && i < requests.size(); ++i) {
+        const bool tagged = i < tags.size() && tags[i].written;
         if (results[i].status == renaming::RenameStatus::Renamed)
             renamed.emplace_back(requests[i].oldName, requests[i].newName);
+        else if (tagged)
+            renamed.emplace_back(requests[i].oldName, requests[i].oldName);
+        if (tagged)
+            tagsBefore.emplace(renamed.back().second, tags[i].before);
     }
     if (renamed.empty())
         return QString();
-    return record(folderPath, renamed, false, finishedMsecs);
+    return record(folderPath, renamed, false, finishedMsecs, {}, {}, tagsBefore);
 }
 
 QString recordRecovery(const renaming::RenameRecovery& recovery)
@@ -176,7 +191,17 @@ QString recordRecovery(const renaming::RenameRecovery& recovery)
         else if (!row.currentName.isEmpty())
             placed.emplace_back(row.oldName, row.currentName);
     }
-    return record(recovery.folderPath(), renamed, true, recovery.recordedRunEnd(), planned, placed);
+    TagsBefore tagsBefore;
+    for (const auto& [name, before] : recovery.taggedFiles()) {
+        // A file whose name the run left as it was is recorded for its tags alone.
+        if (planned.count(name) == 0) {
+            planned.insert(name);
+            renamed.emplace_back(name, name);
+        }
+        tagsBefore.emplace(name, before);
+    }
+    return record(recovery.folderPath(), renamed, true, recovery.recordedRunEnd(), planned, placed,
+                  tagsBefore);
 }
 
 } // namespace runrecorder

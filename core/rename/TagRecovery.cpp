@@ -72,6 +72,8 @@ void TagRecovery::recover(bool finishing)
         else
             takeBack(first, &outcome);
         outcome.before = first.before;
+        // Whether the tags hold the run's numbers now, whoever wrote them.
+        outcome.written = finishing && outcome.problem == TagProblem::None;
     }
 }
 
