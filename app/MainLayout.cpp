@@ -206,6 +206,9 @@ void TForm1::createCentralControls()
     m_oldNumberBox = new QCheckBox(m_groupBox1);
     m_oldNumberBox->setObjectName(QStringLiteral("OldNumberBox"));
     m_oldNumberBox->move(304, 35);
+    // Placed after the box before it once their texts are known (ApplyLanguage).
+    m_trackTagsBox = new QCheckBox(m_groupBox1);
+    m_trackTagsBox->setObjectName(QStringLiteral("TrackTagsBox"));
     m_firstNumber = new FirstNumberHint(m_spinEdit1, m_spinEdit2, m_groupBox1);
     m_firstNumber->move(304, 16);
     layout->addWidget(m_groupBox1);
@@ -281,12 +284,13 @@ void TForm1::createCentralControls()
     m_folderWatcher->setObjectName(QStringLiteral("ListedFolderWatcher"));
     m_folderWatcher->setBusyCheck(&recoveryoffer::isOfferOpen);
     connect(m_folderWatcher, &ListedFolderWatcher::changed, this, &TForm1::followListedFolder);
-    m_runs =
-        new RenameRunCommands({m_model, m_commands, m_spinEdit1, m_spinEdit2, m_vxFilelistView281,
-                               m_vxDirTreeCombo281, m_folderWatcher, m_undoRename1, this});
+    m_runs = new RenameRunCommands({m_model, m_commands, m_spinEdit1, m_spinEdit2,
+                                    m_vxFilelistView281, m_vxDirTreeCombo281, m_folderWatcher,
+                                    m_undoRename1, this, m_trackTagsBox});
     connect(m_spinEdit1, &SpinEdit::changed, this, &TForm1::SpinEdit1Change);
     connect(m_spinEdit2, &SpinEdit::changed, this, &TForm1::SpinEdit2Change);
     connect(m_oldNumberBox, &QCheckBox::toggled, this, &TForm1::OldNumberBoxClick);
+    connect(m_trackTagsBox, &QCheckBox::toggled, this, &TForm1::TrackTagsBoxClick);
 
     auto* statusBar = new QStatusBar(this);
     statusBar->setObjectName(QStringLiteral("StatusBar1"));

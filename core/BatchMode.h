@@ -46,6 +46,7 @@ struct Options
     Order order = Order::Listing;
     RecoverAction recoverAction = RecoverAction::Finish;
     bool dropOldNumbers = false;
+    bool writeTrackTags = false; // --rename also writes each file's place into its tags
     QByteArray playlist; // the playlist to write after a preview or a rename; empty for none
     playlistexport::Form playlistForm = playlistexport::Form::Names;
     QByteArrayList exclude; // names of files left out of the run: no number, no new name

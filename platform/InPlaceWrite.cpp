@@ -73,6 +73,7 @@ InPlaceFile::InPlaceFile(const SyncedFolder& folder, const QByteArray& name, boo
     m_fd = fd;
     m_size = qint64(st.st_size);
     m_inode = quint64(st.st_ino);
+    m_mtimeNsec = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     m_mode = unsigned(st.st_mode & 07777);
 }
 

@@ -36,6 +36,8 @@ public:
     int handle() const { return m_fd; }
     qint64 size() const { return m_size; }
     quint64 inode() const { return m_inode; }
+    // Nanoseconds since 1970 (UTC), as the folder listing reports them.
+    qint64 mtimeNsec() const { return m_mtimeNsec; }
     unsigned mode() const { return m_mode; }
 
     // Up to `bytes` bytes from `offset` (fewer at the end of the file); 0 or the system's error.
@@ -50,6 +52,7 @@ private:
     Refusal m_refusal = Refusal::None;
     qint64 m_size = 0;
     quint64 m_inode = 0;
+    qint64 m_mtimeNsec = 0;
     unsigned m_mode = 0;
 };
 

@@ -1,7 +1,9 @@
+#include "core/BatchMode.h"
 #include "core/rename/PendingRuns.h"
 #include "core/rename/RenameEngine.h"
 #include "core/rename/RenameJournal.h"
 #include "platform/SyncedFolder.h"
+#include "tests/support/BatchRun.h"
 #include "tests/support/FuseVolume.h"
 #include "tests/support/RenameRun.h"
 #include "tests/support/TagFiles.h"
@@ -80,6 +82,9 @@ private slots:
     void numberAlreadyThereIsNotWrittenAgain();
     void tagsOnMountedVolumes_data();
     void tagsOnMountedVolumes();
+    void batchOption_data();
+    void batchOption();
+    void batchRunReportsTagsNotWritten();
 };
 
 void TestTagWrite::initTestCase()
@@ -273,6 +278,51 @@ void TestTagWrite::tagsOnMountedVolumes()
         QCOMPARE(tagfiles::audio(after), tagfiles::audio(tagfiles::fileOfKind(kinds[i])));
     }
     QCOMPARE(QDir(volume.path()).entryList(QDir::Files | QDir::Hidden).size(), kinds.size());
+}
+
+void TestTagWrite::batchOption_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<bool>("writes");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("with-rename") << QByteArrayList{"--rename", "/m", "--write-track-tags"} << true
+                                 << QString();
+    QTest::newRow("among-others")
+        << QByteArrayList{"--rename",          "/m", "--start", "4", "--write-track-tags",
+                          "--drop-old-numbers"}
+        << true << QString();
+    QTest::newRow("without") << QByteArrayList{"--rename", "/m"} << false << QString();
+    QTest::newRow("with-preview") << QByteArrayList{"--preview", "/m", "--write-track-tags"}
+                                  << false
+                                  << QStringLiteral("--write-track-tags goes with --rename.");
+    QTest::newRow("takes-no-value") << QByteArrayList{"--rename", "/m", "--write-track-tags", "yes"}
+                                    << false << QStringLiteral("Unknown option \"yes\".");
+}
+
+void TestTagWrite::batchOption()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(bool, writes);
+    QFETCH(QString, error);
+    const batchmode::Options options = batchmode::parseArguments(arguments);
+    QCOMPARE(options.error, error);
+    QCOMPARE(options.writeTrackTags, writes);
+}
+
+// The run goes on past a file whose tags it cannot write: that file is renamed, printed with the
+// reason, and the exit status says something was not done.
+void TestTagWrite::batchRunReportsTagsNotWritten()
+{
+    TestDir dir;
+    QVERIFY(dir.createFile(QStringLiteral("a.mp3"), tagfiles::fileOfKind("v23-padded")));
+    QVERIFY(dir.createFile(QStringLiteral("b.mp3"), tagfiles::fileOfKind("v22")));
+    const Outcome outcome = runBatch({"--rename", dir.pathBytes(), "--write-track-tags"});
+    QCOMPARE(outcome.code, 1);
+    QCOMPARE(outcome.out, QStringLiteral("00002 b.mp3\tID3v2.2 tag, left as it is\n"));
+    QCOMPARE(outcome.err, QStringLiteral("The tags of 1 file could not be written; its name "
+                                         "changed as planned.\n"));
+    QCOMPARE(tagfiles::trackText(dir.read(QStringLiteral("00001 a.mp3"))), QByteArray("1/2"));
+    QCOMPARE(dir.read(QStringLiteral("00002 b.mp3")), tagfiles::fileOfKind("v22"));
 }
 
 QTEST_GUILESS_MAIN(TestTagWrite)

@@ -317,6 +317,20 @@ std::vector<std::pair<QByteArray, TrackTagBefore>> RenameRecovery::taggedFiles()
     return files;
 }
 
+std::vector<std::pair<QByteArray, TagWritePhase::Outcome>> RenameRecovery::tagFailures() const
+{
+    std::vector<std::pair<QByteArray, TagWritePhase::Outcome>> files;
+    const RenamePlan& plan = m_journal.plan();
+    for (size_t r = 0; r < m_tagOutcomes.size() && r < plan.rows().size(); ++r) {
+        const TagWritePhase::Outcome& outcome = m_tagOutcomes[r];
+        if (!outcome.tried || outcome.problem == TagProblem::None)
+            continue;
+        const RenamePlanRow& row = plan.rows()[r];
+        files.emplace_back(row.group >= 0 ? row.newName : row.oldName, outcome);
+    }
+    return files;
+}
+
 void RenameRecovery::recoverTags(Action action)
 {
     if (m_journal.tagTargets().empty() && m_journal.tagRecords().empty())

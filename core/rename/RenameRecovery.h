@@ -115,6 +115,8 @@ public:
     // After a Finish: the files whose tags hold what the run wrote, under the names they have
     // now, with what their tags held before.
     std::vector<std::pair<QByteArray, TrackTagBefore>> taggedFiles() const;
+    // After carryOut: the files whose tags could not be given what the action asked, with why.
+    std::vector<std::pair<QByteArray, TagWritePhase::Outcome>> tagFailures() const;
 
 private:
     bool isTaken(const QByteArray& name) const;

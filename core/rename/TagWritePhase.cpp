@@ -68,6 +68,22 @@ int writeRecorded(platform::InPlaceFile& file, const TagRecord& record, bool new
     return e;
 }
 
+// Read through a descriptor of its own: a FAT volume through FUSE loses a write made through a
+// descriptor that was read from first.
+bool holdsRecorded(const platform::SyncedFolder& folder, const TagRecord& record)
+{
+    const platform::InPlaceFile file(folder, record.name, false);
+    QByteArray now;
+    if (!file.isOpen() || file.inode() != record.inode)
+        return false;
+    if (!record.oldBytes.isEmpty() &&
+        (file.readAt(record.offset, record.oldBytes.size(), &now) != 0 || now != record.oldBytes))
+        return false;
+    return record.oldTail.isEmpty() ||
+           (file.readAt(record.fileSize - kId3v1Size, kId3v1Size, &now) == 0 &&
+            now == record.oldTail);
+}
+
 } // namespace
 
 TagWritePhase::TagWritePhase(const platform::SyncedFolder& folder, RenameJournal& journal,
@@ -148,9 +164,12 @@ void TagWritePhase::writeInPlace(const std::vector<TagRecord>& records,
     for (size_t k = 0; k < pending.size(); ++k) {
         const TagRecord& record = records[k];
         Outcome& outcome = (*outcomes)[pending[k]];
+        // Between the look and the write someone may have put another file there, or changed
+        // its tags: it gets the bytes only while it holds those they replace.
+        const bool holds = holdsRecorded(m_folder, record);
         platform::InPlaceFile file(m_folder, record.name);
-        // Between the look and the write someone may have put another file there.
-        if (!file.isOpen() || file.inode() != record.inode || file.size() != record.fileSize) {
+        if (!holds || !file.isOpen() || file.inode() != record.inode ||
+            file.size() != record.fileSize) {
             outcome.problem = TagProblem::Changed;
             outcome.sysError = file.error();
             continue;
@@ -185,23 +204,31 @@ void TagWritePhase::writeCopy(const Item& item, const TrackTagEdit& edit, Outcom
     record.target = item.target;
     record.before = edit.before;
     int e = m_journal.recordTags({record});
+    bool changed = false;
     if (e != 0) {
         m_journalBroken = true;
     } else {
         const platform::InPlaceFile file(m_folder, item.name, false);
-        e = file.isOpen() && file.inode() == edit.inode ? 0 : file.error();
-        if (e == 0 && !file.isOpen())
-            e = platform::errorNumber(platform::FileError::NotFound);
-        if (e == 0)
+        QByteArray head;
+        e = file.isOpen() ? file.readAt(0, edit.oldHead.size(), &head) : file.error();
+        // The copy starts from the tag that was read: a file changed since keeps its bytes.
+        changed = e == 0 && (!file.isOpen() || file.inode() != edit.inode ||
+                             file.size() != edit.fileSize || head != edit.oldHead);
+        if (e == 0 && !changed)
             e = platform::writeCopyWithHead(m_folder, file, edit.oldHead.size(), edit.newHead,
                                             edit.newTail, record.copyName);
-        if (e == 0) {
-            e = putCopyInPlace(m_folder, item.name, record.copyName, record.displacedName);
+        if (e == 0 && !changed) {
+            e = putCopyInPlace(m_folder, item.name, record.copyName, record.displacedName,
+                               {file.size(), file.mtimeNsec()}, &changed);
             if (e != 0 && (m_folder.exists(record.displacedName) || !m_folder.exists(item.name)))
                 m_needsRecovery = true;
-            else if (e != 0)
+            else if (e != 0 || changed)
                 m_folder.remove(record.copyName);
         }
+    }
+    if (changed) {
+        outcome->problem = TagProblem::Changed;
+        return;
     }
     if (e != 0) {
         outcome->problem = TagProblem::SystemError;
@@ -214,9 +241,23 @@ void TagWritePhase::writeCopy(const Item& item, const TrackTagEdit& edit, Outcom
 }
 
 int TagWritePhase::putCopyInPlace(const platform::SyncedFolder& folder, const QByteArray& name,
-                                  const QByteArray& copyName, const QByteArray& displacedName)
+                                  const QByteArray& copyName, const QByteArray& displacedName,
+                                  const Original& original, bool* changed)
 {
+    // What came out of the name must be the file the copy was made from, untouched since:
+    // else it goes back, and the copy goes.
+    const auto isOriginal = [&folder, &original](const QByteArray& at) {
+        platform::FileStat st;
+        // Not by its inode: a FAT volume through FUSE numbers a file anew when it is renamed.
+        return folder.stat(at, &st) == 0 && st.size == original.size &&
+               st.mtimeNsec == original.mtimeNsec;
+    };
+    *changed = false;
     int e = folder.exchange(copyName, name);
+    if (e == 0 && !isOriginal(copyName)) {
+        *changed = true;
+        return folder.exchange(copyName, name);
+    }
     if (e == 0)
         return folder.remove(copyName);
     if (platform::fileErrorOf(e) != platform::FileError::Invalid)
@@ -224,6 +265,10 @@ int TagWritePhase::putCopyInPlace(const platform::SyncedFolder& folder, const QB
     e = folder.rename(name, displacedName);
     if (e != 0)
         return e;
+    if (!isOriginal(displacedName)) {
+        *changed = true;
+        return folder.rename(displacedName, name);
+    }
     e = folder.rename(copyName, name);
     if (e != 0) {
         folder.rename(displacedName, name);

@@ -62,8 +62,15 @@ public:
     // Puts the copy `copyName`, holding the file's new bytes, in the place of `name`: a swap
     // where the volume allows, else `name` first steps aside to `displacedName`; the displaced
     // file then goes. 0 or the system's error (the names are then as the error left them).
+    // `changed` tells that what came out of the name was not `original` (it is put back then).
+    struct Original
+    {
+        qint64 size = 0;
+        qint64 mtimeNsec = 0;
+    };
     static int putCopyInPlace(const platform::SyncedFolder& folder, const QByteArray& name,
-                              const QByteArray& copyName, const QByteArray& displacedName);
+                              const QByteArray& copyName, const QByteArray& displacedName,
+                              const Original& original, bool* changed);
 
 private:
     void runBatch(const std::vector<Item>& items, size_t from, size_t to,
