@@ -2,6 +2,7 @@
 
 #include "app/DateColumnWidth.h"
 #include "app/Dialog1.h"
+#include "app/EntryOrderCommands.h"
 #include "app/ExportCommands.h"
 #include "app/FileListFollow.h"
 #include "app/FirstNumberHint.h"
@@ -27,6 +28,7 @@
 #include "core/TrackOptionTexts.h"
 #include "core/UndoTexts.h"
 #include "core/WhereTexts.h"
+#include "core/rename/EntryOrderRun.h"
 #include "core/rename/RenameRecovery.h"
 #include "explorer/ListingTexts.h"
 #include "explorer/VxDirTreeCombo28.h"
@@ -130,6 +132,7 @@ void TForm1::LoadSettings()
     m_trackTagsBox->setChecked(programSettings().value(QLatin1String(WriteTrackTagsKey)).toBool());
     m_folderFiles1->setChecked(m_folderPane->restore());
     m_tags->restore();
+    m_entryOrder->restore();
     const text::LanguageIndex language = m_settings.load();
     (language == text::English ? m_english1 : m_french1)->setChecked(true);
     text::setLanguageIndex(language);
@@ -180,6 +183,7 @@ void TForm1::ApplyLanguage()
     m_trackTagsBox->adjustSize();
     m_trackTagsBox->move(m_oldNumberBox->geometry().right() + 16, m_oldNumberBox->y());
     m_firstNumber->applyLanguage();
+    m_entryOrder->applyLanguage();
     m_status->applyLanguage();
     // Without the catalogue Qt's dialogs stay English; the program works on.
     qttranslations::apply(text::languageIndex());
@@ -221,13 +225,16 @@ void TForm1::VxDirTreeCombo281PathChange(QObject* sender, const QString& path)
         m_loader->cancel();
         m_status->setListing(false);
         m_status->setFolder(QString());
+        m_entryOrder->setFolder(QByteArray());
         m_runs->rebuildFromFileList();
         m_commands->UpdatePreview();
         return;
     }
     // A run that was cut off in this folder is settled before its files are listed.
     const QByteArray folder = platform::encodePath(directory);
-    if (renaming::RenameRecovery::hasJournal(folder)) {
+    m_entryOrder->setFolder(folder);
+    if (renaming::RenameRecovery::hasJournal(folder) ||
+        renaming::EntryOrderRun::hasJournal(folder)) {
         m_loader->cancel();
         m_folderWatcher->hold();
         const auto release = qScopeGuard([this] { m_folderWatcher->release(); });
@@ -319,8 +326,8 @@ void TForm1::setProgressDialog(TOKBottomDlg1* dialog)
 
 void TForm1::SpeedButton1Click()
 {
-    if (listingComplete())
-        m_runs->renameTracks();
+    if (listingComplete() && m_runs->renameTracks() && m_entryOrder->isWanted())
+        m_entryOrder->writeOrder();
 }
 
 void TForm1::UndoRename1Click()

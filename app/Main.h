@@ -7,6 +7,7 @@
 class QAction;
 class QActionGroup;
 class QCheckBox;
+class EntryOrderCommands;
 class ExportCommands;
 class FirstNumberHint;
 class FolderFilesPane;
@@ -133,6 +134,7 @@ private:
     QAction* m_createDir1 = nullptr;
     QAction* m_undoRename1 = nullptr;
     QAction* m_leaveOut1 = nullptr;
+    QAction* m_writeEntryOrder1 = nullptr;
     QAction* m_english1 = nullptr;
     QAction* m_french1 = nullptr;
     QAction* m_about1 = nullptr;
@@ -148,6 +150,7 @@ private:
     SpinEdit* m_spinEdit2 = nullptr;
     QCheckBox* m_oldNumberBox = nullptr;
     QCheckBox* m_trackTagsBox = nullptr;
+    QCheckBox* m_entryOrderBox = nullptr;
     FirstNumberHint* m_firstNumber = nullptr;
     TVxDirTreeCombo28* m_vxDirTreeCombo281 = nullptr;
     TVxFilelistView28* m_vxFilelistView281 = nullptr;
@@ -163,4 +166,5 @@ private:
     QTextEdit* m_richEdit1 = nullptr;
     ExportCommands* m_export = nullptr;
     RenameRunCommands* m_runs = nullptr;
+    EntryOrderCommands* m_entryOrder = nullptr;
 };

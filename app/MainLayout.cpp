@@ -2,6 +2,7 @@
 
 #include "app/DateColumnWidth.h"
 #include "app/Dialog1.h"
+#include "app/EntryOrderCommands.h"
 #include "app/ExportCommands.h"
 #include "app/FileListFollow.h"
 #include "app/FirstNumberHint.h"
@@ -82,6 +83,7 @@ void TForm1::createMenus()
     connect(m_undoRename1, &QAction::triggered, this, &TForm1::UndoRename1Click);
     // Never Delete: in the folder pane that key sends files to the trash.
     m_leaveOut1 = addMenuAction(m_actions1, "LeaveOut1");
+    m_writeEntryOrder1 = addMenuAction(m_actions1, "WriteEntryOrder1");
     m_leaveOut1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     // The history may have changed in another window or by the batch mode meanwhile.
     connect(m_actions1, &QMenu::aboutToShow, this, [this] { m_runs->updateUndoAction(); });
@@ -190,7 +192,7 @@ void TForm1::createCentralControls()
 
     m_groupBox1 = new QGroupBox(central);
     m_groupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    m_groupBox1->setFixedHeight(68);
+    m_groupBox1->setFixedHeight(88);
     m_label1 = new QLabel(m_groupBox1);
     m_label1->setObjectName(QStringLiteral("Label1"));
     m_label1->move(8, 16);
@@ -209,6 +211,9 @@ void TForm1::createCentralControls()
     // Placed after the box before it once their texts are known (ApplyLanguage).
     m_trackTagsBox = new QCheckBox(m_groupBox1);
     m_trackTagsBox->setObjectName(QStringLiteral("TrackTagsBox"));
+    m_entryOrderBox = new QCheckBox(m_groupBox1);
+    m_entryOrderBox->setObjectName(QStringLiteral("EntryOrderBox"));
+    m_entryOrderBox->move(8, 62);
     m_firstNumber = new FirstNumberHint(m_spinEdit1, m_spinEdit2, m_groupBox1);
     m_firstNumber->move(304, 16);
     layout->addWidget(m_groupBox1);
@@ -287,6 +292,8 @@ void TForm1::createCentralControls()
     m_runs = new RenameRunCommands({m_model, m_commands, m_spinEdit1, m_spinEdit2,
                                     m_vxFilelistView281, m_vxDirTreeCombo281, m_folderWatcher,
                                     m_undoRename1, this, m_trackTagsBox});
+    m_entryOrder = new EntryOrderCommands(
+        {m_entryOrderBox, m_writeEntryOrder1, m_model, m_commands, m_folderWatcher, this});
     connect(m_spinEdit1, &SpinEdit::changed, this, &TForm1::SpinEdit1Change);
     connect(m_spinEdit2, &SpinEdit::changed, this, &TForm1::SpinEdit2Change);
     connect(m_oldNumberBox, &QCheckBox::toggled, this, &TForm1::OldNumberBoxClick);
@@ -315,6 +322,8 @@ void TForm1::createCentralControls()
     QWidget::setTabOrder(m_spinEdit1, m_spinEdit2);
     QWidget::setTabOrder(m_spinEdit2, m_vxDirTreeCombo281);
     QWidget::setTabOrder(m_vxDirTreeCombo281, m_oldNumberBox);
+    QWidget::setTabOrder(m_oldNumberBox, m_trackTagsBox);
+    QWidget::setTabOrder(m_trackTagsBox, m_entryOrderBox);
     QWidget::setTabOrder(m_listView1, m_folderPane->view());
 }
 

@@ -1,6 +1,8 @@
 #include "app/RecoveryOffer.h"
 
+#include "app/EntryOrderCommands.h"
 #include "app/MessageBoxes.h"
+#include "core/rename/EntryOrderRun.h"
 #include "core/rename/RenameRecovery.h"
 #include "core/rename/RenameReport.h"
 #include "core/rename/RenameTexts.h"
@@ -88,11 +90,14 @@ bool g_offerOpen = false;
 
 bool offerRecovery(QWidget* parent, const QByteArray& folderPath)
 {
-    if (!RenameRecovery::hasJournal(folderPath))
+    const bool renameRun = RenameRecovery::hasJournal(folderPath);
+    if (!renameRun && !renaming::EntryOrderRun::hasJournal(folderPath))
         return true;
     if (g_offerOpen)
         return false;
     const QScopedValueRollback<bool> guard(g_offerOpen, true);
+    if (!renameRun)
+        return entryorderoffer::offerRecovery(parent, folderPath);
     RenameRecovery recovery(folderPath);
     RenameJournal::Load load;
     {

@@ -12,6 +12,7 @@
 #include "core/RowHintTexts.h"
 #include "core/TagWriteTexts.h"
 #include "core/Text.h"
+#include "core/rename/EntryOrderRun.h"
 #include "core/rename/RenameEngine.h"
 #include "core/rename/RenameRecovery.h"
 #include "core/rename/RenameReport.h"
@@ -44,25 +45,26 @@ RenameRunCommands::RenameRunCommands(const RenameRunControls& controls)
 {
 }
 
-void RenameRunCommands::renameTracks()
+bool RenameRunCommands::renameTracks()
 {
     if (m_controls.model->rows().isEmpty()) {
         messageboxes::warnEmptyList(m_controls.window, *m_controls.fileList);
-        return;
+        return false;
     }
     const QVector<TrackRow>& rows = m_controls.model->rows();
     if (std::all_of(rows.begin(), rows.end(), [](const TrackRow& row) { return row.leftOut; })) {
         messageboxes::showWarning(m_controls.window,
                                   text::entry(text::RowHintTexts, text::rowhint::AllLeftOut));
-        return;
+        return false;
     }
     // Changes on disk wait until the run is over and the list has been read again.
     m_controls.folderWatcher->hold();
     const auto release = qScopeGuard([this] { m_controls.folderWatcher->release(); });
     const QByteArray folder = platform::encodePath(m_controls.fileList->Directory());
-    if (renaming::RenameRecovery::hasJournal(folder)) {
+    if (renaming::RenameRecovery::hasJournal(folder) ||
+        renaming::EntryOrderRun::hasJournal(folder)) {
         settlePendingRun(folder);
-        return;
+        return false;
     }
     // The run renames what the user confirmed, whatever happens while the question is open.
     const std::vector<renaming::RenameRequest> requests =
@@ -75,7 +77,7 @@ void RenameRunCommands::renameTracks()
     if (writeTags)
         question += u'\n' + tagwritetexts::confirmation(int(requests.size()));
     if (!messageboxes::askConfirmation(m_controls.window, question))
-        return;
+        return false;
 
     renaming::RenameEngine engine;
     engine.setWritesTrackTags(writeTags);
@@ -107,6 +109,7 @@ void RenameRunCommands::renameTracks()
                    tags.details.join(u'\n');
     messageboxes::showReport(m_controls.window, report, details);
     showFolderAfterRun();
+    return true;
 }
 
 void RenameRunCommands::undoLastRun()
@@ -117,7 +120,8 @@ void RenameRunCommands::undoLastRun()
     // Changes on disk wait until the undo is over and the list has been read again.
     m_controls.folderWatcher->hold();
     const auto release = qScopeGuard([this] { m_controls.folderWatcher->release(); });
-    if (renaming::RenameRecovery::hasJournal(folder)) {
+    if (renaming::RenameRecovery::hasJournal(folder) ||
+        renaming::EntryOrderRun::hasJournal(folder)) {
         settlePendingRun(folder);
         return;
     }

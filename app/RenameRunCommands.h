@@ -41,8 +41,9 @@ public:
 
     void setProgressDialog(TOKBottomDlg1* dialog) { m_progressDialog = dialog; }
 
-    // Asks, then renames every row to its preview name and reports what was done.
-    void renameTracks();
+    // Asks, then renames every row to its preview name and reports what was done; false when
+    // no run was made.
+    bool renameTracks();
     // Actions > Undo last rename: the folder's last recorded run is taken back.
     void undoLastRun();
     // Enabled when the folder shown has a recorded run that can be undone.

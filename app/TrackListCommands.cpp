@@ -147,6 +147,7 @@ playlistexport::PlaylistResult TrackListCommands::writePlaylist(const QByteArray
 void TrackListCommands::readFolderNames(const std::vector<QByteArray>* listedNames)
 {
     m_check.reset();
+    m_checkStale = false;
     m_folderUnreadable = false;
     if (m_folder.isEmpty() || m_model->rows().isEmpty())
         return;
@@ -179,6 +180,7 @@ void TrackListCommands::UpdatePreview()
 QStringList TrackListCommands::previewProblems()
 {
     const QVector<TrackRow>& rows = m_model->rows();
+    refreshCheck();
     QStringList problems(rows.size(), QString());
     m_failingRows = 0;
     if (m_folderUnreadable) {

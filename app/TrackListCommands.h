@@ -5,6 +5,7 @@
 #include "core/TrackRow.h"
 #include "core/TrackRules.h"
 #include "core/rename/RenameCheck.h"
+#include "explorer/ChangedNames.h"
 #include "explorer/ListingRow.h"
 
 #include <QByteArray>
@@ -128,6 +129,13 @@ private:
     void rebuild(const QVector<ListingRow>& listing, const std::vector<QByteArray>* listedNames);
     // The reason each row's rename to its preview name would fail, empty where it would not.
     QStringList previewProblems();
+    // After a change of a few names, when the rows before the first that moved keep their
+    // numbers: only the rows whose name or number changed are numbered, and only the rows
+    // linked to a changed name are checked. False when the change needs the whole list done.
+    bool followPreviews(const FolderListing::Change& change, const FolderListing& listing,
+                        const ChangedNames& leaving, const QVector<TrackRow>& present);
+    // The check takes the listing's names again when changes were followed without it.
+    void refreshCheck();
 
     TrackListModel* m_model;
     QTreeView* m_view;
@@ -138,6 +146,10 @@ private:
     QByteArray m_folder;
     // Empty when there is no folder to check against.
     std::optional<renaming::RenameCheck> m_check;
+    // Set when the folder's names changed after m_check took them: they are then those of
+    // m_checkListing.
+    bool m_checkStale = false;
+    const FolderListing* m_checkListing = nullptr;
     bool m_folderUnreadable = false;
     trackrules::OldNumber m_oldNumber = trackrules::OldNumber::Keep;
     int m_failingRows = 0;

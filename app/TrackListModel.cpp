@@ -12,6 +12,9 @@
 #include <QMimeData>
 #include <QStyle>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // The dragged row: "<process>:<model>:<row>:<name in hexadecimal>", so that only the model it
@@ -260,12 +263,14 @@ void TrackListModel::mergeRows(const QVector<TrackRow>& fresh)
     endInsertRows();
 }
 
-void TrackListModel::followChange(const ChangedNames& leaving, const QVector<TrackRow>& present)
+int TrackListModel::followChange(const ChangedNames& leaving, const QVector<TrackRow>& present,
+                                 ChangedNames* leftNewNames)
 {
     ChangedNames presentNames;
     for (const TrackRow& row : present)
         presentNames.append(row.nameBytes);
     std::vector<bool> placed(size_t(present.size()), false);
+    qsizetype firstMoved = m_rows.size();
 
     // As mergeRows: removed from the bottom up, one block of neighbouring rows at a time.
     qsizetype end = m_rows.size();
@@ -275,7 +280,16 @@ void TrackListModel::followChange(const ChangedNames& leaving, const QVector<Tra
             const qsizetype found = presentNames.indexOf(m_rows.at(first).nameBytes);
             if (found >= 0) {
                 placed[size_t(found)] = true;
-                m_rows[first] = present.at(found);
+                // The row takes the file's new values and joins the run again; its preview
+                // stays until the numbering looks at it.
+                TrackRow& row = m_rows[first];
+                TrackRow fresh = present.at(found);
+                fresh.newName = std::move(row.newName);
+                fresh.droppedNumberLength = row.droppedNumberLength;
+                fresh.previewProblem = std::move(row.previewProblem);
+                if (row.leftOut)
+                    firstMoved = first;
+                row = std::move(fresh);
                 if (m_columnCount > 0)
                     emit dataChanged(index(int(first), 0), index(int(first), m_columnCount - 1));
             }
@@ -284,10 +298,17 @@ void TrackListModel::followChange(const ChangedNames& leaving, const QVector<Tra
         }
         while (first > 0 && leaving.contains(m_rows.at(first - 1).nameBytes))
             --first;
+        if (leftNewNames) {
+            for (qsizetype i = first; i < end; ++i) {
+                if (!m_rows.at(i).newName.isEmpty())
+                    leftNewNames->append(m_rows.at(i).newName);
+            }
+        }
         beginRemoveRows(QModelIndex(), int(first), int(end - 1));
         m_rows.remove(first, end - first);
         endRemoveRows();
         end = first;
+        firstMoved = first;
     }
 
     QVector<TrackRow> added;
@@ -296,15 +317,76 @@ void TrackListModel::followChange(const ChangedNames& leaving, const QVector<Tra
             added.append(present.at(i));
     }
     if (added.isEmpty())
-        return;
+        return int(std::min(firstMoved, m_rows.size()));
+    firstMoved = std::min(firstMoved, m_rows.size());
     beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + added.size()) - 1);
     m_rows.append(added);
     endInsertRows();
+    return int(firstMoved);
 }
 
 void TrackListModel::numberRows(qint64 start, qint64 increment, trackrules::OldNumber oldNumber)
 {
     renamerequests::numberRows(&m_rows, start, increment, oldNumber);
+}
+
+std::vector<int> TrackListModel::numberRowsFrom(int first, qint64 start, qint64 increment,
+                                                ChangedNames* names)
+{
+    qint64 position = 0;
+    for (qsizetype i = 0; i < first && i < m_rows.size(); ++i)
+        position += m_rows.at(i).leftOut ? 0 : 1;
+    std::vector<int> renamed;
+    for (qsizetype i = first; i < m_rows.size(); ++i) {
+        TrackRow& row = m_rows[i];
+        if (row.leftOut)
+            continue;
+        QByteArray name = renamerequests::newNameBytes(
+            trackrules::previewNumber(start, increment, ++position), row.nameBytes, 0);
+        if (row.droppedNumberLength == 0 && name == row.newName)
+            continue;
+        if (!row.newName.isEmpty())
+            names->append(row.newName);
+        names->append(name);
+        row.newName = std::move(name);
+        row.droppedNumberLength = 0;
+        renamed.push_back(int(i));
+    }
+    return renamed;
+}
+
+void TrackListModel::previewsChanged(const std::vector<int>& rows)
+{
+    if (PreviewColumn >= m_columnCount)
+        return;
+    for (size_t at = 0; at < rows.size();) {
+        size_t last = at;
+        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1)
+            ++last;
+        emit dataChanged(index(rows[at], PreviewColumn), index(rows[last], PreviewColumn),
+                         {Qt::DisplayRole, Qt::DecorationRole, Qt::ToolTipRole});
+        at = last + 1;
+    }
+}
+
+void TrackListModel::setPreviewProblems(const std::vector<int>& rows, const QStringList& problems,
+                                        const std::vector<int>& renamed)
+{
+    Q_ASSERT(size_t(problems.size()) == rows.size());
+    std::vector<int> changed;
+    changed.reserve(rows.size() + renamed.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        QString& problem = m_rows[rows[i]].previewProblem;
+        if (problem == problems.at(qsizetype(i)))
+            continue;
+        problem = problems.at(qsizetype(i));
+        changed.push_back(rows[i]);
+    }
+    std::vector<int> shown;
+    shown.reserve(changed.size() + renamed.size());
+    std::set_union(changed.cbegin(), changed.cend(), renamed.cbegin(), renamed.cend(),
+                   std::back_inserter(shown));
+    previewsChanged(shown);
 }
 
 void TrackListModel::setPreviewProblems(const QStringList& problems)

@@ -79,15 +79,25 @@ public:
     // Takes a change of the folder without losing the order the user made: rows whose file is
     // named in `leaving` leave, rows whose file is in `present` take its new values where they
     // are, and the files of `present` not yet listed join at the end in `present`'s order.
-    // Selections follow their rows.
-    void followChange(const ChangedNames& leaving, const QVector<TrackRow>& present);
+    // Selections follow their rows. Returns the first row whose place changed (the row count when
+    // none did); the new names of the rows that left are added to `leftNewNames`.
+    int followChange(const ChangedNames& leaving, const QVector<TrackRow>& present,
+                     ChangedNames* leftNewNames = nullptr);
     // Gives every row its new name, numbered from `start` by `increment` from the top; the
     // Preview column shows the new names once setPreviewProblems() has run.
     void numberRows(qint64 start, qint64 increment, trackrules::OldNumber oldNumber);
+    // As numberRows() with the old number kept, for the rows from `first` on, after the rows
+    // before it kept their numbers: returns the rows whose new name changed, and adds their old
+    // and new names to `names`. Nothing is shown until setPreviewProblems() below.
+    std::vector<int> numberRowsFrom(int first, qint64 start, qint64 increment, ChangedNames* names);
     // The reason each row's rename would fail (empty when it would not), one per row from the
     // top. A row with a reason shows a warning icon in its Preview cell and the reason as the
     // cell's tooltip.
     void setPreviewProblems(const QStringList& problems);
+    // As above for `rows` alone (ascending), one problem each; the Preview cells of `rows` and
+    // of `renamed` (ascending) are shown again, each run of neighbouring rows in one step.
+    void setPreviewProblems(const std::vector<int>& rows, const QStringList& problems,
+                            const std::vector<int>& renamed);
 
     // A row left out of the run keeps its file's name: it shows greyed, without a preview, and
     // the numbering passes it by (the previews follow once the rows are numbered again).
@@ -109,6 +119,8 @@ private:
     int draggedRow(const QMimeData* data) const;
     QIcon warningIcon() const;
     QVariant tagData(const TrackRow& row, int role) const;
+    // The Preview cells of `rows` (ascending) changed.
+    void previewsChanged(const std::vector<int>& rows);
 
     QVector<TrackRow> m_rows;
     int m_columnCount = 0;

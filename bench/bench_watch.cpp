@@ -17,6 +17,7 @@
 #include "app/ListedFolderWatcher.h"
 #include "app/Main.h"
 #include "app/TrackListCommands.h"
+#include "app/TrackListLoader.h"
 #include "app/TrackListModel.h"
 #include "bench/Samples.h"
 #include "core/SettingsFile.h"
@@ -148,6 +149,13 @@ int main(int argc, char** argv)
     TForm1 form(settings);
     form.show();
     form.openStartFolder(folder);
+    // The window lists the folder on a thread of its own; the rounds start once it has ended.
+    TrackListLoader* loader = form.trackListLoader();
+    if (loader->isListing()) {
+        QEventLoop listed;
+        QObject::connect(loader, &TrackListLoader::finished, &listed, &QEventLoop::quit);
+        listed.exec();
+    }
     TrackListModel* model = form.trackListModel();
     auto* watcher = form.findChild<ListedFolderWatcher*>();
     std::printf("folder of %d files, %d tracks listed\n", count, int(model->rowCount()));

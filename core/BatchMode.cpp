@@ -1,5 +1,6 @@
 #include "core/BatchMode.h"
 
+#include "core/BatchEntryOrder.h"
 #include "core/BatchRecovery.h"
 #include "core/BatchStop.h"
 #include "core/BatchUndo.h"
@@ -10,6 +11,7 @@
 #include "core/TrackPipeline.h"
 #include "core/TrackRow.h"
 #include "core/TrackRules.h"
+#include "core/rename/EntryOrderRun.h"
 #include "core/rename/PendingRuns.h"
 #include "core/rename/RenameEngine.h"
 #include "core/rename/RenameReport.h"
@@ -37,7 +39,7 @@ const struct
 } CommandNames[] = {{"--help", Command::Help},       {"-h", Command::Help},
                     {"--preview", Command::Preview}, {"--rename", Command::Rename},
                     {"--recover", Command::Recover}, {"--history", Command::History},
-                    {"--undo", Command::Undo}};
+                    {"--undo", Command::Undo},       {"--entry-order", Command::EntryOrder}};
 
 bool commandOf(const QByteArray& argument, Command* command)
 {
@@ -130,9 +132,13 @@ Options numberingOptions(Options options, const QByteArrayList& arguments, qsize
         }
         if (option == "--write-track-tags") {
             // A preview changes nothing: asking it to write would be a mistake worth telling.
-            if (options.command != Options::Command::Rename)
+            if (options.command != Command::Rename)
                 return refused(QStringLiteral("--write-track-tags goes with --rename."));
             options.writeTrackTags = true;
+            continue;
+        }
+        if (option == "--entry-order" && options.command == Command::Rename) {
+            options.entryOrder = true;
             continue;
         }
         const bool playlist = option == "--playlist" || option == "--playlist-uris";
@@ -231,8 +237,11 @@ void printPreview(const QVector<TrackRow>& rows, QTextStream& out)
 }
 
 // `namesAfter` receives the name each file has after the run, in the rows' order.
+// `folderNames`: every name of the folder, from the listing the rows came from, when that
+// listing was read just now; its files then need no second look before the run.
 int renameRows(const QByteArray& directory, const QVector<TrackRow>& rows, bool writeTrackTags,
-               QTextStream& out, QTextStream& err, QByteArrayList* namesAfter)
+               QTextStream& out, QTextStream& err, QByteArrayList* namesAfter,
+               const std::vector<QByteArray>* folderNames)
 {
     batchstop::deferSignals();
     renaming::RenameEngine engine;
@@ -241,7 +250,10 @@ int renameRows(const QByteArray& directory, const QVector<TrackRow>& rows, bool 
                                              qint64 ended) {
         return runrecorder::recordRun(directory, requests, results, ended, engine.tagOutcomes());
     });
-    if (engine.prepare(directory, renamerequests::requestsOf(rows)))
+    std::vector<renaming::RenameRequest> requests = renamerequests::requestsOf(rows);
+    if (folderNames)
+        renamerequests::markSeen(&requests);
+    if (engine.prepare(directory, requests, folderNames))
         batchstop::runEngine(engine);
     int failed = 0;
     int renamed = 0;
@@ -379,7 +391,8 @@ QString helpText()
         "       ORVENFR --rename FOLDER [--start S] [--increment I] [--order ORDER]\n"
         "                               [--drop-old-numbers] [--write-track-tags]\n"
         "                               [--playlist FILE | --playlist-uris FILE]\n"
-        "                               [--exclude NAME]...\n"
+        "                               [--exclude NAME]... [--entry-order]\n"
+        "       ORVENFR --entry-order FOLDER [--order ORDER] [--exclude NAME]...\n"
         "       ORVENFR --recover FOLDER finish|rollback|set-aside\n"
         "       ORVENFR --history FOLDER\n"
         "       ORVENFR --undo FOLDER\n"
@@ -391,6 +404,15 @@ QString helpText()
         "  --rename     rename the MP3 files of FOLDER to those names, as the window's rename\n"
         "               command does; prints one line per file that was not renamed (its name,\n"
         "               a tab and the reason) and exits with 1 when there was any\n"
+        "  --entry-order\n"
+        "               on a FAT or exFAT volume (a memory card, a USB stick), write FOLDER's\n"
+        "               entries again so that players that ignore names (car stereos, small\n"
+        "               players) play the MP3 files in the list's order: every entry is moved\n"
+        "               into a hidden staging folder in FOLDER and back, the MP3 files in the\n"
+        "               list's order, then the other files and folders as they were; then the\n"
+        "               folder is read again and the first entry out of place, if any, is\n"
+        "               named (exit 1). After the options of --rename, done after the renames.\n"
+        "               Refused on other volumes. An undo gives back names, not this order\n"
         "  --recover    settle a rename run of FOLDER that was interrupted (a crash, a power\n"
         "               loss): finish it (every file under its new name), roll it back (every\n"
         "               file under its old name), or set its journal aside (renamed to\n"
@@ -457,7 +479,8 @@ QString helpText()
         "Ctrl+C (INT) or TERM during --rename, --undo or --recover cancels the run as the\n"
         "window's Cancel button does: the files being moved together end their move, the\n"
         "others keep their names, the journal goes and the report says the run was\n"
-        "cancelled; no playlist is written. Other commands stop at once.\n"
+        "cancelled; no playlist is written. --entry-order ends its moves first, so that no\n"
+        "entry is left in its staging folder. Other commands stop at once.\n"
         "\n"
         "A file whose name starts with a dot is hidden: its new name starts with the dot too\n"
         "(\".hidden bonus.mp3\" becomes \".00001 hidden bonus.mp3\"), so it stays hidden.\n"
@@ -493,7 +516,8 @@ int run(const Options& options, QTextStream& out, QTextStream& err)
     const QByteArray directory =
         withTrailingSeparator(renaming::absoluteFolderPath(options.folder));
     QVector<ListingRow> listing;
-    if (!trackpipeline::readListing(directory, &listing)) {
+    std::vector<QByteArray> folderNames;
+    if (!trackpipeline::readListing(directory, &listing, &folderNames)) {
         // A short listing would be renumbered as if it were the whole folder.
         err << QStringLiteral("The folder \"%1\" could not be read whole.")
                    .arg(nameescape::escaped(options.folder))
@@ -521,14 +545,33 @@ int run(const Options& options, QTextStream& out, QTextStream& err)
         err << problem << '\n';
         return 2;
     }
+    // The entries an interrupted entry-order run left in its staging folder are not listed.
+    if (options.command != Command::Preview && renaming::EntryOrderRun::hasJournal(directory)) {
+        err << "An interrupted run is waiting in this folder; settle it first with --recover.\n";
+        return 2;
+    }
+    const bool entryOrder = options.command == Command::EntryOrder || options.entryOrder;
+    if (const QString problem = entryOrder ? batchentryorder::volumeProblem(directory) : QString();
+        !problem.isEmpty()) {
+        err << problem << '\n';
+        return 2;
+    }
     QByteArrayList names;
     int code = 0;
-    if (options.command == Command::Preview) {
+    if (options.command == Command::EntryOrder) {
+        for (const TrackRow& row : rows)
+            names.append(row.nameBytes);
+        code = batchentryorder::write(directory, names, out, err);
+    } else if (options.command == Command::Preview) {
         printPreview(rows, out);
         for (const TrackRow& row : rows)
             names.append(row.nameBytes);
     } else {
-        code = renameRows(directory, rows, options.writeTrackTags, out, err, &names);
+        // Reading the tags takes a while: the files are looked at again before the run.
+        code = renameRows(directory, rows, options.writeTrackTags, out, err, &names,
+                          options.order == Order::Tag ? nullptr : &folderNames);
+        if (options.entryOrder && !batchstop::requested())
+            code = qMax(code, qMin(1, batchentryorder::write(directory, names, out, err)));
     }
     // A run cancelled by a signal is over: the playlist it was to be followed by is not written.
     if (batchstop::requested())

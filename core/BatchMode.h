@@ -38,6 +38,7 @@ struct Options
         Recover,
         History,
         Undo,
+        EntryOrder,
     };
     Command command = Command::Window;
     QByteArray folder; // the file system's bytes, as the command line gave them
@@ -47,6 +48,7 @@ struct Options
     RecoverAction recoverAction = RecoverAction::Finish;
     bool dropOldNumbers = false;
     bool writeTrackTags = false; // --rename also writes each file's place into its tags
+    bool entryOrder = false;     // --rename ... --entry-order: the entry order written afterwards
     QByteArray playlist; // the playlist to write after a preview or a rename; empty for none
     playlistexport::Form playlistForm = playlistexport::Form::Names;
     QByteArrayList exclude; // names of files left out of the run: no number, no new name

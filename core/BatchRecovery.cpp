@@ -1,8 +1,10 @@
 #include "core/BatchRecovery.h"
 #include "core/TagWriteTexts.h"
 
+#include "core/BatchEntryOrder.h"
 #include "core/BatchStop.h"
 #include "core/NameEscape.h"
+#include "core/rename/EntryOrderRun.h"
 #include "core/rename/RenameRecovery.h"
 #include "core/rename/RenameReport.h"
 #include "core/rename/RunRecorder.h"
@@ -73,6 +75,15 @@ int carryOut(RenameRecovery& recovery, RenameRecovery::Action action, QTextStrea
 int recover(const QByteArray& folderPath, batchmode::RecoverAction action, QTextStream& out,
             QTextStream& err)
 {
+    if (!RenameRecovery::hasJournal(folderPath) &&
+        renaming::EntryOrderRun::hasJournal(folderPath)) {
+        if (action == batchmode::RecoverAction::SetAside) {
+            err << "An interrupted entry-order run is finished or rolled back, never set aside.\n";
+            return 2;
+        }
+        return batchentryorder::recover(folderPath, action == batchmode::RecoverAction::Finish, out,
+                                        err);
+    }
     if (!RenameRecovery::hasJournal(folderPath)) {
         out << "The folder has no interrupted rename run.\n";
         return 0;

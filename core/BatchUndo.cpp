@@ -3,6 +3,7 @@
 #include "core/BatchStop.h"
 #include "core/NameEscape.h"
 #include "core/UndoTexts.h"
+#include "core/rename/EntryOrderRun.h"
 #include "core/rename/RenameEngine.h"
 #include "core/rename/RenameRecovery.h"
 #include "core/rename/RenameReport.h"
@@ -67,7 +68,8 @@ int undo(const QByteArray& folderPath, QTextStream& out, QTextStream& err)
         err << undotexts::entry(undotexts::UndoBusy) << '\n';
         return 1;
     }
-    if (renaming::RenameRecovery::hasJournal(folderPath)) {
+    if (renaming::RenameRecovery::hasJournal(folderPath) ||
+        renaming::EntryOrderRun::hasJournal(folderPath)) {
         err << "An interrupted rename run is waiting in this folder; settle it first with "
                "--recover.\n";
         return 1;

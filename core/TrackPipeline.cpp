@@ -26,14 +26,15 @@ quint32 trackAttributeMask()
     return TFileType{ftReadOnly, ftHidden, ftSystem, ftArchive}.attributeMask();
 }
 
-bool readListing(const QByteArray& directory, QVector<ListingRow>* rows)
+bool readListing(const QByteArray& directory, QVector<ListingRow>* rows,
+                 std::vector<QByteArray>* allNames)
 {
     const VxListingOptions listing = listingOptions();
     rows->clear();
     for (const QString& pattern : vxfilelist::maskPatterns(QStringLiteral("*.mp3"))) {
         bool read = true;
         vxfilelist::addFiles(*rows, directory, platform::encodePath(pattern), trackAttributeMask(),
-                             listing, &read);
+                             listing, &read, nullptr, allNames);
         if (!read) {
             rows->clear();
             return false;

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QVector>
 
+#include <vector>
+
 // From a folder to its track rows in an order: the steps the main window takes through its
 // hidden file list and its header clicks, and the batch mode takes directly. Both get the rows,
 // their order and (through renamerequests) their new names from here.
@@ -29,8 +31,10 @@ VxListingOptions listingOptions();
 quint32 trackAttributeMask();
 // The folder's "*.mp3" files (any letter case) as the file list reads them, in the order the
 // folder gives. `directory` ends with "/". False, with no rows, when the folder could not be
-// read whole: a short listing must never pass for the folder.
-bool readListing(const QByteArray& directory, QVector<ListingRow>* rows);
+// read whole: a short listing must never pass for the folder. `allNames`, when given, gets every
+// name of the folder from the same read.
+bool readListing(const QByteArray& directory, QVector<ListingRow>* rows,
+                 std::vector<QByteArray>* allNames = nullptr);
 // The listing in the order a click on a file-list column header gives.
 QVector<ListingRow> sortListing(const QVector<ListingRow>& rows, int column, bool descending);
 // The track rows of a listing, in the listing's order.

@@ -36,6 +36,10 @@ struct TrackRow
     // Why renaming the file to its preview name would fail; empty when it would not.
     QString previewProblem;
     bool isFolder = false;
+    // The file's identity as the listing read it (ListingRow): inode 0 when it has none.
+    bool birthKnown = false;
+    quint64 inode = 0;
+    qint64 birthNsec = 0;
 
     // The current number text, or empty.
     QString caption() const;

@@ -261,6 +261,9 @@ QVector<TrackRow> trackRowsFromListing(const QVector<ListingRow>& listing)
         row.mtimeNsec = entry.mtimeNsec;
         row.texts = entry.texts;
         row.isFolder = entry.isFolder();
+        row.birthKnown = entry.birthKnown;
+        row.inode = entry.inode;
+        row.birthNsec = entry.birthNsec;
         rows.append(row);
     }
     return rows;

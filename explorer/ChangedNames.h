@@ -5,10 +5,12 @@
 #include <QVector>
 
 #include <algorithm>
+#include <bitset>
 
 // The names a change of a folder touched, looked up for each row of a list that may hold a
-// hundred thousand: a handful of names is compared one by one (names of one length rarely
-// match), so rows are not hashed for a change of one file; many names go into a hash.
+// hundred thousand: the lengths of the names are kept, so most rows are turned away by their
+// length alone; a handful of names is compared one by one, so rows are not hashed for a change
+// of one file; many names go into a hash.
 class ChangedNames
 {
 public:
@@ -19,6 +21,8 @@ public:
         if (indexOf(name) >= 0)
             return;
         m_names.append(name);
+        if (name.size() < LengthsKept)
+            m_lengths.set(size_t(name.size()));
         if (!m_index.isEmpty()) {
             m_index.insert(name, m_names.size() - 1);
         } else if (m_names.size() > ComparedOneByOne) {
@@ -34,6 +38,8 @@ public:
     // The order the name was appended in, -1 when it never was.
     qsizetype indexOf(const QByteArray& name) const
     {
+        if (name.size() < LengthsKept && !m_lengths.test(size_t(name.size())))
+            return -1;
         if (!m_index.isEmpty())
             return m_index.value(name, -1);
         const auto found = std::find(m_names.cbegin(), m_names.cend(), name);
@@ -41,6 +47,10 @@ public:
     }
 
 private:
+    // A longer name is compared without its length being looked at.
+    static constexpr qsizetype LengthsKept = 512;
+
     QVector<QByteArray> m_names;
+    std::bitset<LengthsKept> m_lengths;
     QHash<QByteArray, qsizetype> m_index;
 };

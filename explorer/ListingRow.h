@@ -47,6 +47,11 @@ struct ListingRow
     Kind kind = Kind::File;
     // A FIFO, socket or device file: listed as a file, but nothing a player could read.
     bool special = false;
+    // A regular file's identity as the listing read it (platform::DirEntry): inode 0 for
+    // anything else.
+    bool birthKnown = false;
+    quint64 inode = 0;
+    qint64 birthNsec = 0;
 
     bool isFolder() const { return kind == Kind::Folder || kind == Kind::Parent; }
     QString caption() const;

@@ -99,10 +99,13 @@ void VxFileListModel::sortRows(const VxFileListSort& sort)
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QVector<int> order = sort.order(m_rows);
 
+    // Room for files that arrive later, placed one by one: a full list would be copied whole
+    // for the first of them.
+    const qsizetype room = m_rows.size() + m_rows.size() / 32 + 16;
     QVector<ListingRow> rows;
-    rows.reserve(m_rows.size());
+    rows.reserve(room);
     std::vector<quint8> pending;
-    pending.reserve(m_pending.size());
+    pending.reserve(size_t(room));
     std::vector<int> newPosition(size_t(order.size()));
     for (int position = 0; position < int(order.size()); ++position) {
         const int old = order.at(position);

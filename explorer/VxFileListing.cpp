@@ -33,6 +33,9 @@ ListingRow entryRow(platform::DirEntry&& entry, const std::shared_ptr<const List
     row.mtimeNsec = entry.mtimeNsec;
     row.attributes = entry.attributes;
     row.special = entry.special;
+    row.birthKnown = entry.birthKnown;
+    row.inode = entry.inode;
+    row.birthNsec = entry.birthNsec;
     row.texts = texts;
     if (entry.name == "..") {
         row.kind = ListingRow::Kind::Parent;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFileSystemWatcher>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -10,13 +9,18 @@
 #include <QStringList>
 #include <QTimer>
 
+class QSocketNotifier;
+
 namespace platform {
 
 // Tells a folder tree when it has gone stale: a subfolder was created, removed or renamed in
 // one of the folders it has read, or a volume was mounted or unmounted. Folders are watched
-// with QFileSystemWatcher; a change is reported only when the folder's set of subfolder names
-// differs from the one last seen, so files coming and going stay silent. The mount table is
-// read again at a fixed interval and compared with the volumes seen before.
+// through inotify, which names each entry that changed: only those names are looked at (one
+// status call each), so a file arriving in a folder of a hundred thousand costs one call, and a
+// change is reported only when the folder's set of subfolder names differs from the one last
+// seen. A folder is read whole again only when the system's queue overflowed or the folder
+// itself was moved or removed. The mount table is read again at a fixed interval and compared
+// with the volumes seen before.
 class ChangeNotifier : public QObject
 {
     Q_OBJECT
@@ -38,6 +42,7 @@ public:
     explicit ChangeNotifier(QObject* parent = nullptr,
                             const QString& mountTable = defaultMountTable(),
                             int pollIntervalMs = DefaultPollInterval);
+    ~ChangeNotifier() override;
 
     Status status() const { return m_status; }
 
@@ -54,7 +59,14 @@ signals:
     void volumesChanged();
 
 private:
-    void directoryChanged(const QString& folder);
+    // Reads the queued events; reports each folder whose subfolders changed once.
+    void readEvents();
+    // Whether `name` in `folder` now is a subfolder, as a read of the folder would list it;
+    // true when it changed that.
+    bool followName(const QString& folder, const QByteArray& name);
+    // Reads the folder's subfolders whole; true when they changed or the folder went.
+    bool rereadFolder(const QString& folder);
+    void unwatch(const QString& folder);
     void pollMountTable();
     bool readMountTable(QByteArray& text) const;
 
@@ -63,7 +75,11 @@ private:
     QByteArray m_lastMountText;
     QStringList m_lastVolumes;
     QTimer m_pollTimer;
-    QFileSystemWatcher m_watcher;
+    int m_fd = -1;
+    QSocketNotifier* m_events = nullptr;
+    // One system watch may stand for several paths (links, bind mounts) of one folder.
+    QMultiHash<int, QString> m_foldersOfWatch;
+    QHash<QString, int> m_watchOf;
     QHash<QString, QSet<QByteArray>> m_subfolders;
 };
 

@@ -26,6 +26,11 @@ struct DirEntry
     qint64 size = 0;      // 64-bit byte count
     qint64 mtimeNsec = 0; // last modification, nanoseconds since 1970-01-01 UTC
     bool special = false; // a FIFO, socket or device: a name without data of its own
+    // A regular file's identity, from the same status call: its inode number (0 for anything
+    // else, a link included) and, where the volume keeps one, when it was born.
+    bool birthKnown = false;
+    quint64 inode = 0;
+    qint64 birthNsec = 0;
 };
 
 } // namespace platform

@@ -109,6 +109,43 @@ DirEntry entryOf(const QByteArray& name, const struct stat& st, const Caller& ca
     return entry;
 }
 
+// The fields entryOf() reads, from a statx result.
+struct stat statOf(const struct statx& sx)
+{
+    struct stat st = {};
+    st.st_mode = sx.stx_mode;
+    st.st_uid = sx.stx_uid;
+    st.st_gid = sx.stx_gid;
+    st.st_size = off_t(sx.stx_size);
+    st.st_mtim.tv_sec = sx.stx_mtime.tv_sec;
+    st.st_mtim.tv_nsec = sx.stx_mtime.tv_nsec;
+    return st;
+}
+
+// One status call for a file or folder (two for a link: a link is listed as what it points to,
+// a dangling one as itself). The same call gives a regular file's identity, so a rename run
+// needs no second look at a file it has just listed.
+int statEntry(int dirFd, const QByteArray& name, const Caller& caller, DirEntry* out)
+{
+    struct statx sx;
+    if (::statx(dirFd, name.constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+                STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
+        return errno;
+    struct stat target;
+    if (S_ISLNK(sx.stx_mode) && ::fstatat(dirFd, name.constData(), &target, 0) == 0) {
+        *out = entryOf(name, target, caller);
+        return 0;
+    }
+    *out = entryOf(name, statOf(sx), caller);
+    if (S_ISREG(sx.stx_mode)) {
+        out->inode = sx.stx_ino;
+        out->birthKnown = (sx.stx_mask & STATX_BTIME) != 0;
+        if (out->birthKnown)
+            out->birthNsec = qint64(sx.stx_btime.tv_sec) * 1000000000LL + sx.stx_btime.tv_nsec;
+    }
+    return 0;
+}
+
 } // namespace
 
 bool wildcardMatch(const QByteArray& pattern, const QByteArray& name)
@@ -139,19 +176,17 @@ bool enumerateDirectory(const QByteArray& dir, const QByteArray& pattern,
             names.push_back(name);
         if (!wildcardMatch(pattern, name))
             continue;
-        struct stat st;
-        // A link is listed as what it points to; a dangling link as itself.
-        if (::fstatat(dirFd, e->d_name, &st, 0) != 0 &&
-            ::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        DirEntry entry;
+        if (const int statError = statEntry(dirFd, name, caller, &entry); statError != 0) {
             // An entry removed since it was read is simply gone; any other failure leaves
             // an entry out that is still there.
-            if (errno == ENOENT)
+            if (statError == ENOENT)
                 continue;
-            failure = errno;
+            failure = statError;
             whole = false;
             break;
         }
-        out.push_back(entryOf(name, st, caller));
+        out.push_back(std::move(entry));
     }
     if (whole && stream.error() == 0) {
         if (allNames)

@@ -75,6 +75,7 @@ EntryOrderVolume entryOrderVolume(const SyncedFolder& folder)
         volume.keepsEntryOrder = isFatFamily(volume.type);
     } else if (magic == kFuseMagic) {
         volume.keepsEntryOrder = isFatFamily(mount.fsType);
+        volume.movesFoldersWhole = mount.fsType != "fuse.fusefat";
     }
     return volume;
 }

@@ -15,6 +15,9 @@ struct EntryOrderVolume
     // The file system's type as the mount table or the device names it ("vfat", "exfat",
     // "fuse.fusefat", "ext4"...); empty when it cannot be told.
     QByteArray type;
+    // False where a folder moved or renamed loses its content: the user-space FAT driver
+    // ("fuse.fusefat") lets go of the entries of a folder it renames, so folders stay put there.
+    bool movesFoldersWhole = true;
 };
 
 // Told by the file system's magic number, or for a FUSE volume by the mount table's type, and

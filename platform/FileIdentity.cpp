@@ -179,6 +179,24 @@ int fileIdentity(const SyncedFolder& folder, const QByteArray& name, IdentityKin
                  FileIdentity* out)
 {
     *out = FileIdentity();
+    if (kind == IdentityKind::BirthTime) {
+        struct statx st;
+        if (::statx(folder.handle(), name.constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+                    STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
+            return errno;
+        if (!S_ISREG(st.stx_mode))
+            return EINVAL;
+        // Inode and birth time tell a file from any other, even one written in its place with
+        // the same bytes: its bytes are not read. A file without a birth time is read below.
+        if (st.stx_mask & STATX_BTIME) {
+            out->kind = kind;
+            out->inode = st.stx_ino;
+            out->birthNsec = nanoseconds(st.stx_btime);
+            out->size = qint64(st.stx_size);
+            out->mtimeNsec = nanoseconds(st.stx_mtime);
+            return 0;
+        }
+    }
     struct stat named;
     if (::fstatat(folder.handle(), name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0)
         return errno;

@@ -25,7 +25,8 @@ struct FileIdentity
     quint64 generation = 0; // Generation only
     qint64 size = 0;
     qint64 mtimeNsec = 0;
-    // A hash of the size and of the first and last 64 KiB: equal bytes give an equal one.
+    // A hash of the size and of the first and last 64 KiB: equal bytes give an equal one. Empty
+    // where inode and birth time tell the file apart: its bytes are then never read.
     QByteArray fingerprint;
 };
 
@@ -45,7 +46,8 @@ struct FolderKey
 IdentityKind identityKind(const SyncedFolder& folder);
 // The identity of the regular file `name` of the folder, of the folder's `kind` (or a weaker
 // one when the file lacks what it takes); ENOENT when the name is free, EINVAL when it holds
-// something else (a link, a folder, a FIFO, a device: none is opened).
+// something else (a link, a folder, a FIFO, a device: none is opened). One status call where
+// the file has a birth time; else the file is opened and its fingerprint read.
 int fileIdentity(const SyncedFolder& folder, const QByteArray& name, IdentityKind kind,
                  FileIdentity* out);
 // The key of the folder at `path`; the system's error when it cannot be opened.

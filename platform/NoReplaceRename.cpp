@@ -92,6 +92,12 @@ int renameNoReplaceGuardedAt(int dirFd, const QByteArray& from, const QByteArray
     return renameGuarded(dirFd, from, dirFd, to, guard);
 }
 
+int renameNoReplaceGuardedAt2(int fromDirFd, const QByteArray& from, int toDirFd,
+                              const QByteArray& to, const PlaceholderGuard& guard)
+{
+    return renameGuarded(fromDirFd, from, toDirFd, to, guard);
+}
+
 int renameNoReplaceAt(int dirFd, const QByteArray& from, const QByteArray& to)
 {
     return renameNoReplaceAt2(dirFd, from, dirFd, to);

@@ -30,6 +30,10 @@ using PlaceholderGuard = std::function<int()>;
 int renameNoReplaceGuardedAt(int dirFd, const QByteArray& from, const QByteArray& to,
                              const PlaceholderGuard& guard);
 
+// As renameNoReplaceAt2, calling `guard` (when set) before a placeholder is made.
+int renameNoReplaceGuardedAt2(int fromDirFd, const QByteArray& from, int toDirFd,
+                              const QByteArray& to, const PlaceholderGuard& guard);
+
 // Puts `fromPath` in the place of `toPath`, replacing it: for a file the user chose to replace,
 // written first under a name of its own so that a failure leaves the old one whole. Returns 0
 // or the errno value.

@@ -99,20 +99,27 @@ SyncedFolder::~SyncedFolder()
 
 int SyncedFolder::stat(const QByteArray& name, FileStat* out) const
 {
-    struct stat st;
-    if (::fstatat(m_fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        const int e = errno;
-        *out = FileStat();
-        return e;
-    }
-    out->inode = quint64(st.st_ino);
-    // A link counts as its target for size and time, as the listing shows it.
-    if (S_ISLNK(st.st_mode))
-        ::fstatat(m_fd, name.constData(), &st, 0);
+    *out = FileStat();
+    struct statx sx;
+    if (::statx(m_fd, name.constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+                STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
+        return errno;
     out->exists = true;
-    out->isDir = S_ISDIR(st.st_mode);
-    out->size = out->isDir ? 0 : qint64(st.st_size);
-    out->mtimeNsec = qint64(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    out->inode = quint64(sx.stx_ino);
+    out->regular = S_ISREG(sx.stx_mode);
+    out->birthKnown = (sx.stx_mask & STATX_BTIME) != 0;
+    if (out->birthKnown)
+        out->birthNsec = qint64(sx.stx_btime.tv_sec) * 1000000000LL + sx.stx_btime.tv_nsec;
+    out->isDir = S_ISDIR(sx.stx_mode);
+    out->size = out->isDir ? 0 : qint64(sx.stx_size);
+    out->mtimeNsec = qint64(sx.stx_mtime.tv_sec) * 1000000000LL + sx.stx_mtime.tv_nsec;
+    // A link counts as its target for size and time, as the listing shows it.
+    struct stat target;
+    if (S_ISLNK(sx.stx_mode) && ::fstatat(m_fd, name.constData(), &target, 0) == 0) {
+        out->isDir = S_ISDIR(target.st_mode);
+        out->size = out->isDir ? 0 : qint64(target.st_size);
+        out->mtimeNsec = qint64(target.st_mtim.tv_sec) * 1000000000LL + target.st_mtim.tv_nsec;
+    }
     return 0;
 }
 

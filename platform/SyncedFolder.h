@@ -18,6 +18,9 @@ struct FileStat
     qint64 size = 0;
     qint64 mtimeNsec = 0; // nanoseconds since 1970-01-01 UTC, as the folder listing reports it
     quint64 inode = 0;    // of the name itself (a link is not followed)
+    bool regular = false; // a regular file (not a link, a folder or a special file)
+    bool birthKnown = false;
+    qint64 birthNsec = 0; // of the name itself, where the volume keeps it
 };
 
 // Which folder a descriptor is open on.

@@ -42,6 +42,12 @@ private slots:
         QTest::newRow("file created") << u"touch new.mp3"_s << false;
         QTest::newRow("file renamed") << u"rename old.mp3 renamed.mp3"_s << false;
         QTest::newRow("folder created in a folder not read") << u"mkdir Old/Deeper"_s << false;
+        // Only the changed names are looked at: each must be judged as a read would judge it.
+        QTest::newRow("link to a folder created") << u"link Old Linked"_s << true;
+        QTest::newRow("dangling link created") << u"link nowhere Dangling"_s << false;
+        QTest::newRow("file removed") << u"remove old.mp3"_s << false;
+        QTest::newRow("folder replaced by a file") << u"replace Old"_s << true;
+        QTest::newRow("folder made and removed at once") << u"flash Brief"_s << false;
     }
 
     void folderChanges()
@@ -63,6 +69,14 @@ private slots:
             QVERIFY(folder.rmdir(words.at(1)));
         else if (words.at(0) == u"rename"_s)
             QVERIFY(folder.rename(words.at(1), words.at(2)));
+        else if (words.at(0) == u"link"_s)
+            QVERIFY(QFile::link(words.at(1), folder.filePath(words.at(2))));
+        else if (words.at(0) == u"remove"_s)
+            QVERIFY(folder.remove(words.at(1)));
+        else if (words.at(0) == u"replace"_s)
+            QVERIFY(folder.rmdir(words.at(1)) && dir.createFile(words.at(1)));
+        else if (words.at(0) == u"flash"_s)
+            QVERIFY(folder.mkdir(words.at(1)) && folder.rmdir(words.at(1)));
         else
             QVERIFY(dir.createFile(words.at(1)));
         if (reported) {
@@ -71,6 +85,28 @@ private slots:
         }
         QTest::qWait(SettleMs);
         QCOMPARE(spy.count(), reported ? 1 : 0);
+    }
+
+    // The watched folder itself moved away: it is reported once and no longer followed, and
+    // what then happens where it went stays silent.
+    void movedFolderIsReportedAndLeft()
+    {
+        TestDir dir;
+        QVERIFY(dir.createDir(u"watched/Sub"_s) && dir.createDir(u"marker"_s));
+        ChangeNotifier notifier(nullptr, ChangeNotifier::defaultMountTable());
+        const QByteArray watched = dir.pathBytes() + "/watched";
+        notifier.watchFolder(watched);
+        notifier.setKnownSubfolders(watched, {QByteArrayLiteral("Sub")});
+        notifier.watchFolder(dir.pathBytes() + "/marker");
+        QSignalSpy spy(&notifier, &ChangeNotifier::foldersChanged);
+        QVERIFY(QDir(dir.path()).rename(u"watched"_s, u"moved"_s));
+        QTRY_COMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toString(), dir.filePath(u"watched"_s));
+        QCOMPARE(notifier.watchedFolders(), QStringList{dir.filePath(u"marker"_s)});
+        // Events come in order: a report for the moved folder would come before the marker's.
+        QVERIFY(dir.createDir(u"moved/Other"_s) && dir.createDir(u"marker/Now"_s));
+        QTRY_COMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(1).at(0).toString(), dir.filePath(u"marker"_s));
     }
 
     void forgottenFoldersStaySilent()

@@ -267,6 +267,50 @@ private slots:
         QCOMPARE(uint(entries.front().attributes), expected);
     }
 
+    // The listing's one status call gives a regular file's identity, and nothing else one: a
+    // link's inode is the link's, not the file a run would find under the name.
+    void identityOfRegularFilesOnly_data()
+    {
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<bool>("identified");
+        QTest::newRow("regular-file") << QByteArray("file") << true;
+        QTest::newRow("link-to-a-file") << QByteArray("link") << false;
+        QTest::newRow("dangling-link") << QByteArray("dangling") << false;
+        QTest::newRow("fifo") << QByteArray("fifo") << false;
+        QTest::newRow("folder") << QByteArray("folder") << false;
+    }
+
+    void identityOfRegularFilesOnly()
+    {
+        QFETCH(QByteArray, kind);
+        QFETCH(bool, identified);
+        TestDir dir;
+        QVERIFY(dir.createFile(QStringLiteral("target.bin"), "12345"));
+        const QByteArray path = dir.pathBytes() + "/x.mp3";
+        const QByteArray target = dir.pathBytes() + "/target.bin";
+        if (kind == "file")
+            QVERIFY(dir.createFile(QStringLiteral("x.mp3"), "abc"));
+        else if (kind == "link")
+            QCOMPARE(::symlink(target.constData(), path.constData()), 0);
+        else if (kind == "dangling")
+            QCOMPARE(::symlink("gone", path.constData()), 0);
+        else if (kind == "fifo")
+            QCOMPARE(::mkfifo(path.constData(), 0644), 0);
+        else
+            QVERIFY(dir.createDir(QStringLiteral("x.mp3")));
+        struct stat own;
+        QCOMPARE(::lstat(path.constData(), &own), 0);
+        const std::vector<DirEntry> entries = list(dir, "x.mp3");
+        QCOMPARE(entries.size(), size_t(1));
+        const DirEntry& entry = entries.front();
+        QCOMPARE(entry.inode, identified ? quint64(own.st_ino) : quint64(0));
+        if (!identified)
+            QVERIFY(!entry.birthKnown);
+        // Shown as what it leads to, as before.
+        if (kind == "link")
+            QCOMPARE(entry.size, qint64(5));
+    }
+
     void reportsSizesBeyond4GiB()
     {
         TestDir dir;

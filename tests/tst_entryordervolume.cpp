@@ -54,6 +54,7 @@ void TestEntryOrderVolume::toldByTheVolume()
     QVERIFY(folder.isOpen());
     const platform::EntryOrderVolume told = platform::entryOrderVolume(folder);
     QCOMPARE(told.keepsEntryOrder, keepsOrder);
+    QCOMPARE(told.movesFoldersWhole, told.type != "fuse.fusefat");
     if (!type.isEmpty())
         QCOMPARE(told.type, type);
     else

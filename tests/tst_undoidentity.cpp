@@ -1,5 +1,9 @@
+#include "core/TrackPipeline.h"
 #include "core/UndoTexts.h"
+#include "core/rename/RenameEngine.h"
+#include "core/rename/RenameRequests.h"
 #include "core/rename/RunHistory.h"
+#include "core/rename/RunRecorder.h"
 #include "platform/SyncedFolder.h"
 #include "tests/support/BatchRun.h"
 #include "tests/support/FuseVolume.h"
@@ -144,6 +148,8 @@ private slots:
     void historyFollowsTheVolumeMountedElsewhere_data();
     void historyFollowsTheVolumeMountedElsewhere();
     void earlierHistoryIsStillRead();
+    void fileReplacedAfterTheListing_data();
+    void fileReplacedAfterTheListing();
 };
 
 void TestUndoIdentity::undoTakesBackOnlyTheRunsFiles_data()
@@ -155,12 +161,14 @@ void TestUndoIdentity::undoTakesBackOnlyTheRunsFiles_data()
     const QString replaced = undotexts::entry(undotexts::Replaced);
     const QString cannotTell = undotexts::entry(undotexts::CannotTell);
     const QString changed = undotexts::entry(undotexts::ChangedButBack);
+    // Inode and birth time tell a file written again from the one the run renamed, whatever
+    // its bytes: a stranger, left alone.
     for (const char* where : {"temp", "tmpfs"}) {
         const QByteArray w(where);
         QTest::newRow(w + "/replaced-at-once-other-bytes")
             << w << QByteArray("replace") << false << replaced;
-        QTest::newRow(w + "/written-again-same-bytes")
-            << w << QByteArray("same-bytes") << true << QString();
+        QTest::newRow(w + "/written-again-same-bytes/left-alone")
+            << w << QByteArray("same-bytes") << false << replaced;
         QTest::newRow(w + "/edited-in-place/goes-back")
             << w << QByteArray("edit") << true << changed;
     }
@@ -385,6 +393,61 @@ void TestUndoIdentity::earlierHistoryIsStillRead()
     QVERIFY(!QFile::exists(RunHistory(path).earlierFilePath()));
     QVERIFY(readFile(RunHistory(path).filePath()).startsWith("ORVENRH4"));
     QCOMPARE(runBatch({"--history", path}).out.count(QStringLiteral("undone")), 2);
+}
+
+void TestUndoIdentity::fileReplacedAfterTheListing_data()
+{
+    QTest::addColumn<bool>("seen");
+    QTest::addColumn<QString>("line"); // what --undo prints for the replaced file
+    // Seen by the run's own listing just before: renamed as listed, and its identity is the
+    // listed file's, so the undo leaves the stranger alone.
+    QTest::newRow("listed-by-the-run/undo-leaves-it")
+        << true << undotexts::entry(undotexts::Replaced);
+    // Listed earlier (a window): the run looks again and leaves it under its name.
+    QTest::newRow("listed-earlier/run-leaves-it") << false << QString();
+}
+
+// The file behind a listed name is deleted and written again with the same bytes between the
+// listing and the run (the inode number may be the same): no undo ever renames the stranger.
+void TestUndoIdentity::fileReplacedAfterTheListing()
+{
+    QFETCH(bool, seen);
+    QFETCH(QString, line);
+    TestDir dir;
+    QVERIFY(dir.createFile(QStringLiteral("Album/a.mp3"), track('a')));
+    QVERIFY(dir.createFile(QStringLiteral("Album/b.mp3"), track('b')));
+    const QString album = dir.filePath(QStringLiteral("Album"));
+    const QByteArray path = QFile::encodeName(album);
+    if (platform::identityKind(platform::SyncedFolder(path)) != platform::IdentityKind::BirthTime)
+        QSKIP("the temporary folder's volume keeps no birth times");
+    QVector<ListingRow> listing;
+    std::vector<QByteArray> names;
+    QVERIFY(trackpipeline::readListing(path + '/', &listing, &names));
+    QVector<TrackRow> rows = trackpipeline::orderedTracks(listing, trackpipeline::Order::Listing);
+    renamerequests::numberRows(&rows, 1, 1);
+    std::vector<renaming::RenameRequest> requests = renamerequests::requestsOf(rows);
+    if (seen)
+        renamerequests::markSeen(&requests);
+
+    const QString b = album + QStringLiteral("/b.mp3");
+    QVERIFY(QFile::remove(b));
+    QVERIFY(writeFile(b, track('b')));
+
+    renaming::RenameEngine engine;
+    engine.setRecorder([&path](const auto& asked, const auto& results, qint64 ended) {
+        return runrecorder::recordRun(path, asked, results, ended);
+    });
+    QVERIFY(engine.prepare(path, requests, seen ? &names : nullptr));
+    engine.run();
+    QCOMPARE(engine.results()[0].status, renaming::RenameStatus::Renamed);
+    QCOMPARE(engine.results()[1].status,
+             seen ? renaming::RenameStatus::Renamed : renaming::RenameStatus::SourceChanged);
+
+    const QString newB = QFile::decodeName(requests[1].newName);
+    const Outcome undo = runBatch({"--undo", path});
+    QCOMPARE(undo.out, line.isEmpty() ? QString() : newB + u'\t' + line + u'\n');
+    QCOMPARE(namesIn(album).join(u','),
+             seen ? newB + QStringLiteral(",a.mp3") : QStringLiteral("a.mp3,b.mp3"));
 }
 
 QTEST_GUILESS_MAIN(TestUndoIdentity)

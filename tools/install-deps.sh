@@ -9,7 +9,7 @@ packages=(
     qt6-gtk-platformtheme fonts-dejavu-core fonts-liberation2
     qt6-translations-l10n
     poppler-utils strace lame
-    fuse3 fusefat fuse2fs dosfstools
+    fuse3 fusefat fuse2fs dosfstools mtools
     libglib2.0-bin gvfs gvfs-daemons dbus trash-cli
     librsvg2-bin desktop-file-utils appstream man-db
     lintian xvfb x11-utils

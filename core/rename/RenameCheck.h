@@ -23,6 +23,14 @@ struct RenameRequest
     QByteArray newName;
     qint64 size = 0;
     qint64 mtimeNsec = 0;
+    // The file's identity: inode number (0: not known) and, where the volume keeps one, birth
+    // time. `seen`: read by this process just before the run (its listing of the folder, or an
+    // undo's look at each file), so the run takes the file as found then, without a second
+    // look; otherwise the run looks at the file itself and fills these in.
+    bool seen = false;
+    bool birthKnown = false;
+    quint64 inode = 0;
+    qint64 birthNsec = 0;
 };
 
 // Tells, from the folder's names alone, which renames of a list would fail and why, and which

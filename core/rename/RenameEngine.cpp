@@ -44,16 +44,25 @@ RenameStatus statusOfJournalError(int sysError)
     }
 }
 
-// The file a row names is still the one the listing read; its inode goes to the plan. The only
-// look at each file between the confirmation and the run.
-RenameStatus sourceStatus(const platform::SyncedFolder& folder, const RenameRequest& request,
+// The file a row names is still the one the listing read; its inode goes to the plan and its
+// identity to the request, for the history. The only look at each file between the
+// confirmation and the run, and none for a file this process has just seen.
+RenameStatus sourceStatus(const platform::SyncedFolder& folder, RenameRequest* request,
                           quint64* inode)
 {
+    if (request->seen) {
+        *inode = request->inode;
+        return RenameStatus::Pending;
+    }
     platform::FileStat st;
-    if (folder.stat(request.oldName, &st) != 0 || !st.exists)
+    if (folder.stat(request->oldName, &st) != 0 || !st.exists)
         return RenameStatus::SourceVanished;
     *inode = st.inode;
-    if (st.isDir || st.size != request.size || st.mtimeNsec != request.mtimeNsec)
+    // Only a regular file has an identity the history can keep; a link is looked at again.
+    request->inode = st.regular ? st.inode : 0;
+    request->birthKnown = st.regular && st.birthKnown;
+    request->birthNsec = request->birthKnown ? st.birthNsec : 0;
+    if (st.isDir || st.size != request->size || st.mtimeNsec != request->mtimeNsec)
         return RenameStatus::SourceChanged;
     return RenameStatus::Pending;
 }
@@ -71,7 +80,8 @@ RenameEngine::RenameEngine() = default;
 
 RenameEngine::~RenameEngine() = default;
 
-bool RenameEngine::prepare(const QByteArray& folderPath, const std::vector<RenameRequest>& requests)
+bool RenameEngine::prepare(const QByteArray& folderPath, const std::vector<RenameRequest>& requests,
+                           const std::vector<QByteArray>* folderNames)
 {
     m_folderPath = absoluteFolderPath(folderPath);
     m_rows = requests;
@@ -98,7 +108,11 @@ bool RenameEngine::prepare(const QByteArray& folderPath, const std::vector<Renam
 
     m_folder = std::make_unique<platform::SyncedFolder>(m_folderPath);
     std::vector<QByteArray> names;
-    const int readError = m_folder->isOpen() ? m_folder->readNames(&names) : m_folder->openError();
+    int readError = m_folder->openError();
+    if (m_folder->isOpen() && folderNames)
+        names = *folderNames;
+    else if (m_folder->isOpen())
+        readError = m_folder->readNames(&names);
     if (readError != 0) {
         failAll(RenameStatus::FolderUnavailable, readError);
         return false;
@@ -120,17 +134,17 @@ bool RenameEngine::prepare(const QByteArray& folderPath, const std::vector<Renam
     std::vector<RenameStatus> preset(requests.size(), RenameStatus::Pending);
     std::vector<quint64> inodes(requests.size(), 0);
     for (size_t i = 0; i < requests.size(); ++i)
-        preset[i] = sourceStatus(*m_folder, requests[i], &inodes[i]);
+        preset[i] = sourceStatus(*m_folder, &m_rows[i], &inodes[i]);
     const platform::FsTraits traits = platform::probeFileSystem(*m_folder, names);
     const RenameCheck check(names, traits);
     const QByteArray tempBase =
         ".orven-tmp-" + QByteArray::number(QRandomGenerator::global()->generate(), 16) + '-';
     m_tempBase = tempBase;
-    m_plan = RenamePlan::build(requests, check, preset, tempBase, inodes);
+    m_plan = RenamePlan::build(m_rows, check, preset, tempBase, inodes);
     // Swaps need names that keep their spelling and files that keep their inode numbers.
     if (m_swapsAllowed && hasCycleOfTwoOrMore(m_plan) && !traits.caseInsensitive &&
         platform::exchangesWithStableInodes(*m_folder))
-        m_plan = RenamePlan::build(requests, check, std::move(preset), tempBase, inodes, true);
+        m_plan = RenamePlan::build(m_rows, check, std::move(preset), tempBase, inodes, true);
     m_mover = std::make_unique<RenameGroupMover>(*m_folder, m_journal);
 
     const int groupCount = int(m_plan.groups().size());

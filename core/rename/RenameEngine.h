@@ -44,8 +44,12 @@ public:
     // False when the run cannot start at all (the folder cannot be read, it holds the journal
     // of an unfinished run, or another process holds its run lock); every row's result then
     // says why. `requests` carry each
-    // file's name as listed, with the size and modification time the listing read.
-    bool prepare(const QByteArray& folderPath, const std::vector<RenameRequest>& requests);
+    // file's name as listed, with the size and modification time the listing read; each
+    // file is looked at once more unless its request was seen just now (RenameRequest::seen).
+    // `folderNames`: every name of the folder, as the listing that made the requests read it
+    // just now; without them the folder is read again.
+    bool prepare(const QByteArray& folderPath, const std::vector<RenameRequest>& requests,
+                 const std::vector<QByteArray>* folderNames = nullptr);
 
     // Records the run in the folder's history: called once the renames are durable and before
     // the journal goes (so a run killed in between is recovered, never lost from the history),

@@ -1,5 +1,6 @@
 #include "core/rename/RenameRecovery.h"
 
+#include "core/rename/EntryOrderJournal.h"
 #include "core/rename/PendingRuns.h"
 #include "core/rename/RenameGroupMover.h"
 #include "core/rename/TagRecovery.h"
@@ -26,7 +27,8 @@ std::vector<QByteArray> RenameRecovery::pendingFolders()
         // A folder out of reach (a volume not mounted now) keeps its record for later.
         if (!dir.isOpen())
             continue;
-        if (dir.exists(RenameJournal::fileName()))
+        // An entry-order run keeps the same record while it moves the folder's entries.
+        if (dir.exists(RenameJournal::fileName()) || dir.exists(EntryOrderJournal::fileName()))
             folders.push_back(run.folderPath);
         else
             forgetPendingRun(run);

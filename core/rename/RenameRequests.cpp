@@ -119,9 +119,16 @@ std::vector<renaming::RenameRequest> requestsOf(const QVector<TrackRow>& rows)
     requests.reserve(size_t(rows.size()));
     for (const TrackRow& row : rows) {
         if (!row.leftOut)
-            requests.push_back({row.nameBytes, row.newName, row.size, row.mtimeNsec});
+            requests.push_back({row.nameBytes, row.newName, row.size, row.mtimeNsec, false,
+                                row.birthKnown, row.inode, row.birthNsec});
     }
     return requests;
+}
+
+void markSeen(std::vector<renaming::RenameRequest>* requests)
+{
+    for (renaming::RenameRequest& request : *requests)
+        request.seen = request.inode != 0;
 }
 
 std::vector<renaming::RenameRequest> requestsOf(const QVector<TrackRow>& rows, qint64 start,

@@ -43,6 +43,10 @@ std::vector<renaming::RenameRequest>
 requestsOf(const QVector<TrackRow>& rows, qint64 start, qint64 increment,
            trackrules::OldNumber oldNumber = trackrules::OldNumber::Keep);
 
+// The rows were listed by this process just before the run: their files need no second look
+// (a row without an identity, such as a link's, still gets one).
+void markSeen(std::vector<renaming::RenameRequest>* requests);
+
 // What the preview of a numbered row shows, as bytes: its new name without the extension.
 QByteArray previewBytes(const TrackRow& row);
 

@@ -146,6 +146,9 @@ bool RenameUndo::judge()
                 match == FileMatch::SameChanged ? Verdict::GoesBackChanged : Verdict::GoesBack;
             file.size = now.size;
             file.mtimeNsec = now.mtimeNsec;
+            file.inode = now.inode;
+            file.birthNsec = now.birthNsec;
+            file.birthKnown = now.kind == platform::IdentityKind::BirthTime;
         } else if (platform::fileIdentity(folder, recorded.oldName, kind, &before) == 0 &&
                    isTheFile(compareFiles(recorded.identity, before))) {
             file.verdict = Verdict::AlreadyBack;
@@ -165,8 +168,10 @@ std::vector<RenameRequest> RenameUndo::requests() const
     std::vector<RenameRequest> requests;
     for (const File& file : m_files) {
         if (file.verdict == Verdict::GoesBack || file.verdict == Verdict::GoesBackChanged)
-            requests.push_back(
-                {file.recorded.newName, file.recorded.oldName, file.size, file.mtimeNsec});
+            // Looked at just now by judge(): the run needs no second look.
+            requests.push_back({file.recorded.newName, file.recorded.oldName, file.size,
+                                file.mtimeNsec, file.inode != 0, file.birthKnown, file.inode,
+                                file.birthNsec});
     }
     return requests;
 }

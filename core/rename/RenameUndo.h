@@ -57,6 +57,9 @@ public:
         QByteArray nameNow; // for RenamedSince
         qint64 size = 0;    // as the folder has it now, for the files that go back
         qint64 mtimeNsec = 0;
+        quint64 inode = 0;
+        qint64 birthNsec = 0;
+        bool birthKnown = false;
     };
 
     explicit RenameUndo(const QByteArray& folderPath);

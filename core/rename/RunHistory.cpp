@@ -37,8 +37,9 @@ size_t RecordedRun::leftAlone() const
 
 FileMatch compareFiles(const platform::FileIdentity& recorded, const platform::FileIdentity& now)
 {
-    // An earlier version kept no fingerprint: size and time stand in for the bytes.
-    const bool fingerprinted = !recorded.fingerprint.isEmpty();
+    // An earlier version kept no fingerprint, and none is read where inode and birth time tell
+    // files apart: size and time stand in for the bytes.
+    const bool fingerprinted = !recorded.fingerprint.isEmpty() && !now.fingerprint.isEmpty();
     const bool sameBytes =
         fingerprinted && recorded.size == now.size && recorded.fingerprint == now.fingerprint;
     const bool untouched = recorded.size == now.size && recorded.mtimeNsec == now.mtimeNsec &&

@@ -19,8 +19,9 @@ struct RecordedFile
 {
     QByteArray oldName;
     QByteArray newName;
-    platform::FileIdentity identity; // an empty fingerprint: recorded by an earlier version
-    bool back = false;               // an undo gave it its earlier name again
+    // An empty fingerprint: told apart by inode and birth time, or recorded by an earlier version.
+    platform::FileIdentity identity;
+    bool back = false; // an undo gave it its earlier name again
     // The run wrote the track number into its tags: what they held before, for an undo.
     bool tagged = false;
     TrackTagBefore tagBefore;

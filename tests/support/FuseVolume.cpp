@@ -1,5 +1,6 @@
 #include "tests/support/FuseVolume.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -53,13 +54,16 @@ FuseVolume::FuseVolume(Kind kind, const QString& content)
     case Kind::ReadOnlyExt2:
         made = makeReadOnlyExt2(m_image, content);
         break;
+    case Kind::FullRootFat:
+        made = makeFullRootFat(m_image, content);
+        break;
     }
     m_mounted = made;
 }
 
 bool FuseVolume::mount()
 {
-    if (m_kind == Kind::Fat)
+    if (m_kind == Kind::Fat || m_kind == Kind::FullRootFat)
         return run(QStringLiteral("fusefat"),
                    {QStringLiteral("-o"), QStringLiteral("rw+"), m_image, m_mountPoint});
     return run(QStringLiteral("fuse2fs"),
@@ -82,6 +86,14 @@ bool FuseVolume::remountElsewhere()
     return m_mounted;
 }
 
+bool FuseVolume::unmount()
+{
+    if (!m_mounted || !run(QStringLiteral("umount"), {m_mountPoint}))
+        return false;
+    m_mounted = false;
+    return true;
+}
+
 FuseVolume::~FuseVolume()
 {
     if (m_mounted)
@@ -98,6 +110,33 @@ bool FuseVolume::makeFat(const QString& image)
                {QStringLiteral("-s"), QStringLiteral("32"), QStringLiteral("-C"), image,
                 QStringLiteral("4096")}) &&
            mount();
+}
+
+bool FuseVolume::makeFullRootFat(const QString& image, const QString& content)
+{
+    m_skipReason = "no FAT volume can be mounted here (needs root, fusefat and dosfstools)";
+    if (!run(QStringLiteral("mkfs.vfat"),
+             {QStringLiteral("-F"), QStringLiteral("12"), QStringLiteral("-r"),
+              QStringLiteral("16"), QStringLiteral("-C"), image, QStringLiteral("1440")}) ||
+        !mount())
+        return false;
+    const QDir from(content);
+    bool filled = true;
+    for (const QString& name : from.entryList(QDir::Files | QDir::Hidden))
+        filled = filled && QFile::copy(from.filePath(name), filePath(name));
+    // The driver gives every name a long-name slot besides its short one.
+    int fill = 0;
+    for (; filled; ++fill) {
+        QFile file(filePath(QStringLiteral("FILL%1").arg(fill)));
+        if (!file.open(QIODevice::NewOnly))
+            break;
+    }
+    filled = filled && fill >= 2 &&
+             QFile::remove(filePath(QStringLiteral("FILL%1").arg(fill - 1))) &&
+             QFile::remove(filePath(QStringLiteral("FILL%1").arg(fill - 2)));
+    if (!filled)
+        run(QStringLiteral("umount"), {m_mountPoint});
+    return filled;
 }
 
 bool FuseVolume::makeDamagedExt2(const QString& image)

@@ -23,6 +23,10 @@ public:
         Ext2,
         DamagedExt2,
         ReadOnlyExt2,
+        // A FAT12 volume whose root folder, of sixteen slots, holds a copy of the files of
+        // `content` and files FILL0, FILL1... up to four free slots: room for a file of a long
+        // name, not for a second one.
+        FullRootFat,
     };
 
     // `content`: for ReadOnlyExt2, the folder whose files and folders the volume holds.
@@ -39,12 +43,17 @@ public:
     // again; false when it could not be mounted again.
     bool remountElsewhere();
     QString filePath(const QString& name) const { return m_mountPoint + u'/' + name; }
+    // The image file, for a reader that is not the driver once the volume is unmounted.
+    QString imagePath() const { return m_image; }
+    // Unmounts the volume for good, once the driver has written everything; false on failure.
+    bool unmount();
 
     // On a DamagedExt2 volume: the folder that cannot be read (it holds one track).
     static QString damagedFolder() { return QStringLiteral("Damaged"); }
 
 private:
     bool makeFat(const QString& image);
+    bool makeFullRootFat(const QString& image, const QString& content);
     bool makeDamagedExt2(const QString& image);
     bool makeReadOnlyExt2(const QString& image, const QString& content);
     bool mount();
