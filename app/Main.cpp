@@ -24,6 +24,7 @@
 #include "app/UnseenWidgetGuard.h"
 #include "core/NameEscape.h"
 #include "core/RowHintTexts.h"
+#include "core/TagWriteTexts.h"
 #include "core/Text.h"
 #include "core/TrackOptionTexts.h"
 #include "core/UndoTexts.h"
@@ -61,6 +62,7 @@ namespace {
 
 // The program's own settings beside ORVENFR.cfg, whose three lines stay as they are.
 constexpr char DropOldNumbersKey[] = "TrackList/DropOldNumbers";
+constexpr char WriteTrackTagsKey[] = "TrackList/WriteTrackTags";
 
 QSettings programSettings()
 {
@@ -134,6 +136,7 @@ void TForm1::FormCreate()
 void TForm1::LoadSettings()
 {
     m_oldNumberBox->setChecked(programSettings().value(QLatin1String(DropOldNumbersKey)).toBool());
+    m_trackTagsBox->setChecked(programSettings().value(QLatin1String(WriteTrackTagsKey)).toBool());
     m_folderFiles1->setChecked(m_folderPane->restore());
     m_tags->restore();
     m_entryOrder->restore();
@@ -183,6 +186,9 @@ void TForm1::ApplyLanguage()
     m_label2->adjustSize();
     m_oldNumberBox->setText(text::entry(text::OldNumberTexts, 0));
     m_oldNumberBox->adjustSize();
+    m_trackTagsBox->setText(tagwritetexts::entry(tagwritetexts::Option));
+    m_trackTagsBox->adjustSize();
+    m_trackTagsBox->move(m_oldNumberBox->geometry().right() + 16, m_oldNumberBox->y());
     m_firstNumber->applyLanguage();
     m_entryOrder->applyLanguage();
     m_status->applyLanguage();
@@ -395,6 +401,18 @@ void TForm1::OldNumberBoxClick(bool checked)
     if (settings.value(QLatin1String(DropOldNumbersKey)).toBool() == checked)
         return;
     settings.setValue(QLatin1String(DropOldNumbersKey), checked);
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        messageboxes::showError(this, text::entry(text::OldNumberTexts, 1)
+                                          .arg(QDir::toNativeSeparators(settings.fileName())));
+}
+
+void TForm1::TrackTagsBoxClick(bool checked)
+{
+    QSettings settings = programSettings();
+    if (settings.value(QLatin1String(WriteTrackTagsKey)).toBool() == checked)
+        return;
+    settings.setValue(QLatin1String(WriteTrackTagsKey), checked);
     settings.sync();
     if (settings.status() != QSettings::NoError)
         messageboxes::showError(this, text::entry(text::OldNumberTexts, 1)

@@ -86,6 +86,8 @@ public:
     void ExportPlaylist(const QString& fileName);
     // The option is remembered in the program's settings at once.
     void OldNumberBoxClick(bool checked);
+    // Remembered in the program's settings at once too.
+    void TrackTagsBoxClick(bool checked);
     void ExportPdf1Click();
     // Writes the pages Print would send to a PDF file; a failure is reported in the error box.
     void ExportTrackListPdf(const QString& fileName);
@@ -147,6 +149,7 @@ private:
     SpinEdit* m_spinEdit1 = nullptr;
     SpinEdit* m_spinEdit2 = nullptr;
     QCheckBox* m_oldNumberBox = nullptr;
+    QCheckBox* m_trackTagsBox = nullptr;
     QCheckBox* m_entryOrderBox = nullptr;
     FirstNumberHint* m_firstNumber = nullptr;
     TVxDirTreeCombo28* m_vxDirTreeCombo281 = nullptr;

@@ -208,6 +208,9 @@ void TForm1::createCentralControls()
     m_oldNumberBox = new QCheckBox(m_groupBox1);
     m_oldNumberBox->setObjectName(QStringLiteral("OldNumberBox"));
     m_oldNumberBox->move(304, 35);
+    // Placed after the box before it once their texts are known (ApplyLanguage).
+    m_trackTagsBox = new QCheckBox(m_groupBox1);
+    m_trackTagsBox->setObjectName(QStringLiteral("TrackTagsBox"));
     m_entryOrderBox = new QCheckBox(m_groupBox1);
     m_entryOrderBox->setObjectName(QStringLiteral("EntryOrderBox"));
     m_entryOrderBox->move(8, 62);
@@ -286,9 +289,9 @@ void TForm1::createCentralControls()
     m_folderWatcher->setObjectName(QStringLiteral("ListedFolderWatcher"));
     m_folderWatcher->setBusyCheck(&recoveryoffer::isOfferOpen);
     connect(m_folderWatcher, &ListedFolderWatcher::changed, this, &TForm1::followListedFolder);
-    m_runs =
-        new RenameRunCommands({m_model, m_commands, m_spinEdit1, m_spinEdit2, m_vxFilelistView281,
-                               m_vxDirTreeCombo281, m_folderWatcher, m_undoRename1, this});
+    m_runs = new RenameRunCommands({m_model, m_commands, m_spinEdit1, m_spinEdit2,
+                                    m_vxFilelistView281, m_vxDirTreeCombo281, m_folderWatcher,
+                                    m_undoRename1, this, m_trackTagsBox});
     m_entryOrder = new EntryOrderCommands(
         {m_entryOrderBox, m_writeEntryOrder1, m_model, m_commands, m_folderWatcher, this});
     // Only a list read whole is the order to write.
@@ -299,6 +302,7 @@ void TForm1::createCentralControls()
     connect(m_spinEdit1, &SpinEdit::changed, this, &TForm1::SpinEdit1Change);
     connect(m_spinEdit2, &SpinEdit::changed, this, &TForm1::SpinEdit2Change);
     connect(m_oldNumberBox, &QCheckBox::toggled, this, &TForm1::OldNumberBoxClick);
+    connect(m_trackTagsBox, &QCheckBox::toggled, this, &TForm1::TrackTagsBoxClick);
 
     auto* statusBar = new QStatusBar(this);
     statusBar->setObjectName(QStringLiteral("StatusBar1"));
@@ -323,7 +327,8 @@ void TForm1::createCentralControls()
     QWidget::setTabOrder(m_spinEdit1, m_spinEdit2);
     QWidget::setTabOrder(m_spinEdit2, m_vxDirTreeCombo281);
     QWidget::setTabOrder(m_vxDirTreeCombo281, m_oldNumberBox);
-    QWidget::setTabOrder(m_oldNumberBox, m_entryOrderBox);
+    QWidget::setTabOrder(m_oldNumberBox, m_trackTagsBox);
+    QWidget::setTabOrder(m_trackTagsBox, m_entryOrderBox);
     QWidget::setTabOrder(m_listView1, m_folderPane->view());
 }
 

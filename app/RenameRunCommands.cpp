@@ -10,6 +10,7 @@
 #include "app/TrackListModel.h"
 #include "app/UndoCommand.h"
 #include "core/RowHintTexts.h"
+#include "core/TagWriteTexts.h"
 #include "core/Text.h"
 #include "core/rename/EntryOrderRun.h"
 #include "core/rename/RenameEngine.h"
@@ -17,11 +18,14 @@
 #include "core/rename/RenameReport.h"
 #include "core/rename/RenameRequests.h"
 #include "core/rename/RunRecorder.h"
+
 #include "explorer/VxDirTreeCombo28.h"
 #include "explorer/VxFilelistView28.h"
 #include "platform/DirEnum.h"
+#include <QCheckBox>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QScopeGuard>
 
@@ -69,12 +73,16 @@ bool RenameRunCommands::renameTracks()
     QString question = text::entry(text::MessageTexts, 0);
     if (const int failing = m_controls.commands->failingRowCount(); failing > 0)
         question += u'\n' + failingRowsText(failing);
+    const bool writeTags = m_controls.trackTagsBox && m_controls.trackTagsBox->isChecked();
+    if (writeTags)
+        question += u'\n' + tagwritetexts::confirmation(int(requests.size()));
     if (!messageboxes::askConfirmation(m_controls.window, question))
         return false;
 
     renaming::RenameEngine engine;
-    engine.setRecorder([&folder](const auto& rows, const auto& results, qint64 ended) {
-        return runrecorder::recordRun(folder, rows, results, ended);
+    engine.setWritesTrackTags(writeTags);
+    engine.setRecorder([&folder, &engine](const auto& rows, const auto& results, qint64 ended) {
+        return runrecorder::recordRun(folder, rows, results, ended, engine.tagOutcomes());
     });
     if (engine.prepare(folder, requests)) {
         if (m_progressDialog) {
@@ -87,12 +95,19 @@ bool RenameRunCommands::renameTracks()
         engine.run();
     }
     QString report = renamereport::completionSummary(engine.requests(), engine.results());
+    const tagwritetexts::Report tags =
+        tagwritetexts::report(engine.results(), engine.tagOutcomes());
+    if (!tags.summary.isEmpty())
+        report += QStringLiteral("\n\n") + tags.summary;
     if (engine.finishError() != 0)
         report += QStringLiteral("\n\n") + renamereport::journalKeptText(engine.finishError());
     if (!engine.recordNotice().isEmpty())
         report += QStringLiteral("\n\n") + engine.recordNotice();
-    messageboxes::showReport(m_controls.window, report,
-                             renamereport::completionDetails(engine.requests(), engine.results()));
+    QString details = renamereport::completionDetails(engine.requests(), engine.results());
+    if (!tags.details.isEmpty())
+        details += (details.isEmpty() ? QString() : QStringLiteral("\n\n")) + tags.summary + u'\n' +
+                   tags.details.join(u'\n');
+    messageboxes::showReport(m_controls.window, report, details);
     showFolderAfterRun();
     return true;
 }

@@ -5,6 +5,7 @@
 
 class ListedFolderWatcher;
 class QAction;
+class QCheckBox;
 class QWidget;
 class SpinEdit;
 class TOKBottomDlg1;
@@ -25,6 +26,7 @@ struct RenameRunControls
     ListedFolderWatcher* folderWatcher;
     QAction* undoAction;
     QWidget* window;
+    QCheckBox* trackTagsBox; // the run also writes the track numbers into the tags
 };
 
 // The commands that rename files on disk: the rename run of the track list, the undo of the

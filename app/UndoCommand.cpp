@@ -55,6 +55,7 @@ bool undoLastRun(QWidget* parent, TOKBottomDlg1* progress, const QByteArray& fol
         return false;
     }
     renaming::RenameEngine engine;
+    engine.setTagTargets(undo.tagTargets());
     const std::vector<renaming::RenameRequest> requests = undo.requests();
     if (!requests.empty() && engine.prepare(folderPath, requests)) {
         if (progress) {

@@ -7,6 +7,7 @@
 #include "core/NameEscape.h"
 #include "core/PlaylistExport.h"
 #include "core/TagTrackOrder.h"
+#include "core/TagWriteTexts.h"
 #include "core/TrackPipeline.h"
 #include "core/TrackRow.h"
 #include "core/TrackRules.h"
@@ -129,6 +130,13 @@ Options numberingOptions(Options options, const QByteArrayList& arguments, qsize
             options.dropOldNumbers = true;
             continue;
         }
+        if (option == "--write-track-tags") {
+            // A preview changes nothing: asking it to write would be a mistake worth telling.
+            if (options.command != Command::Rename)
+                return refused(QStringLiteral("--write-track-tags goes with --rename."));
+            options.writeTrackTags = true;
+            continue;
+        }
         if (option == "--entry-order" && options.command == Command::Rename) {
             options.entryOrder = true;
             continue;
@@ -231,14 +239,16 @@ void printPreview(const QVector<TrackRow>& rows, QTextStream& out)
 // `namesAfter` receives the name each file has after the run, in the rows' order.
 // `folderNames`: every name of the folder, from the listing the rows came from, when that
 // listing was read just now; its files then need no second look before the run.
-int renameRows(const QByteArray& directory, const QVector<TrackRow>& rows, QTextStream& out,
-               QTextStream& err, QByteArrayList* namesAfter,
+int renameRows(const QByteArray& directory, const QVector<TrackRow>& rows, bool writeTrackTags,
+               QTextStream& out, QTextStream& err, QByteArrayList* namesAfter,
                const std::vector<QByteArray>* folderNames)
 {
     batchstop::deferSignals();
     renaming::RenameEngine engine;
-    engine.setRecorder([&directory](const auto& requests, const auto& results, qint64 ended) {
-        return runrecorder::recordRun(directory, requests, results, ended);
+    engine.setWritesTrackTags(writeTrackTags);
+    engine.setRecorder([&directory, &engine](const auto& requests, const auto& results,
+                                             qint64 ended) {
+        return runrecorder::recordRun(directory, requests, results, ended, engine.tagOutcomes());
     });
     std::vector<renaming::RenameRequest> requests = renamerequests::requestsOf(rows);
     if (folderNames)
@@ -268,6 +278,16 @@ int renameRows(const QByteArray& directory, const QVector<TrackRow>& rows, QText
     const qsizetype runRows = qsizetype(engine.requests().size());
     if (failed > 0)
         err << failed << " of " << runRows << " files were not renamed.\n";
+    const tagwritetexts::Report tags =
+        tagwritetexts::report(engine.results(), engine.tagOutcomes(), text::English);
+    for (size_t i = 0; i < engine.tagOutcomes().size(); ++i) {
+        const renaming::TagWritePhase::Outcome& outcome = engine.tagOutcomes()[i];
+        if (outcome.tried && outcome.problem != renaming::TagProblem::None)
+            out << nameescape::escaped(engine.results().at(i).currentName) << '\t'
+                << tagwritetexts::reason(outcome, text::English) << '\n';
+    }
+    if (!tags.summary.isEmpty())
+        err << tags.summary << '\n';
     if (engine.isCancelled())
         err << text::entry(text::CompletionTexts, text::completion::CancelledSummary, text::English)
                    .arg(renamed)
@@ -277,7 +297,7 @@ int renameRows(const QByteArray& directory, const QVector<TrackRow>& rows, QText
         err << renamereport::journalKeptText(engine.finishError()) << '\n';
     if (!engine.recordNotice().isEmpty())
         err << engine.recordNotice() << '\n';
-    return failed > 0 || engine.finishError() != 0 ? 1 : 0;
+    return failed > 0 || tags.notWritten > 0 || engine.finishError() != 0 ? 1 : 0;
 }
 
 // False, after saying why, when a playlist was asked for and could not be written.
@@ -369,7 +389,7 @@ QString helpText()
         "                                [--playlist FILE | --playlist-uris FILE]\n"
         "                                [--exclude NAME]...\n"
         "       ORVENFR --rename FOLDER [--start S] [--increment I] [--order ORDER]\n"
-        "                               [--drop-old-numbers]\n"
+        "                               [--drop-old-numbers] [--write-track-tags]\n"
         "                               [--playlist FILE | --playlist-uris FILE]\n"
         "                               [--exclude NAME]... [--entry-order]\n"
         "       ORVENFR --entry-order FOLDER [--order ORDER] [--exclude NAME]...\n"
@@ -425,6 +445,15 @@ QString helpText()
         "               one stays (\"2001 A Space Odyssey\"); otherwise each title alone:\n"
         "               \"01 - \", \"1.\", \"07_\", \"01 \" go, \"99 Luftballons\" and \"3.14 Pi\" "
         "stay\n"
+        "  --write-track-tags\n"
+        "               with --rename: also write each file's place in the run, \"3/12\" (the\n"
+        "               third of twelve files), into its ID3v2 tag's TRCK frame, and into the\n"
+        "               track byte of its ID3v1.1 tag where it has one; only those bytes and\n"
+        "               the tag's padding change, never the audio; a file without an ID3v2\n"
+        "               tag gets an ID3v2.3 one. Journalled with the renames, recovered and\n"
+        "               undone with them. A file whose tags cannot be written (read-only, not\n"
+        "               an MP3 stream, a damaged or ID3v2.2 tag) keeps them and its new name,\n"
+        "               and is printed as a file not renamed is, with the reason\n"
         "  --exclude    leave the file NAME (its name in FOLDER, exactly) out of the run: it\n"
         "               gets no number and keeps its name, the files after it move up in the\n"
         "               numbering; may be given more than once; a NAME that is no MP3 file of\n"
@@ -456,9 +485,9 @@ QString helpText()
         "A file whose name starts with a dot is hidden: its new name starts with the dot too\n"
         "(\".hidden bonus.mp3\" becomes \".00001 hidden bonus.mp3\"), so it stays hidden.\n"
         "\n"
-        "Exit codes: 0 done, 1 some files were not renamed or the playlist could not be written,\n"
-        "2 the arguments, the folder or the playlist were refused, 130 stopped by INT, 143\n"
-        "stopped by TERM.\n");
+        "Exit codes: 0 done, 1 some files were not renamed, some tags could not be written or\n"
+        "the playlist could not be written, 2 the arguments, the folder or the playlist were\n"
+        "refused, 130 stopped by INT, 143 stopped by TERM.\n");
 }
 
 int run(const Options& options, QTextStream& out, QTextStream& err)
@@ -539,7 +568,7 @@ int run(const Options& options, QTextStream& out, QTextStream& err)
             names.append(row.nameBytes);
     } else {
         // Reading the tags takes a while: the files are looked at again before the run.
-        code = renameRows(directory, rows, out, err, &names,
+        code = renameRows(directory, rows, options.writeTrackTags, out, err, &names,
                           options.order == Order::Tag ? nullptr : &folderNames);
         if (options.entryOrder && !batchstop::requested())
             code = qMax(code, qMin(1, batchentryorder::write(directory, names, out, err)));

@@ -47,8 +47,9 @@ struct Options
     Order order = Order::Listing;
     RecoverAction recoverAction = RecoverAction::Finish;
     bool dropOldNumbers = false;
-    bool entryOrder = false; // --rename ... --entry-order: the entry order written afterwards
-    QByteArray playlist;     // the playlist to write after a preview or a rename; empty for none
+    bool writeTrackTags = false; // --rename also writes each file's place into its tags
+    bool entryOrder = false;     // --rename ... --entry-order: the entry order written afterwards
+    QByteArray playlist; // the playlist to write after a preview or a rename; empty for none
     playlistexport::Form playlistForm = playlistexport::Form::Names;
     QByteArrayList exclude; // names of files left out of the run: no number, no new name
     QString error;          // why the arguments are refused; empty when they are fine

@@ -1,4 +1,5 @@
 #include "core/BatchRecovery.h"
+#include "core/TagWriteTexts.h"
 
 #include "core/BatchEntryOrder.h"
 #include "core/BatchStop.h"
@@ -47,6 +48,10 @@ int carryOut(RenameRecovery& recovery, RenameRecovery::Action action, QTextStrea
             out << " (now " << nameescape::escaped(row.currentName) << ')';
         out << '\n';
     }
+    const auto tagFailures = recovery.tagFailures();
+    for (const auto& [name, outcome] : tagFailures)
+        out << nameescape::escaped(name) << '\t' << tagwritetexts::reason(outcome, text::English)
+            << '\n';
     if (recovery.isCancelled())
         err << "The recovery was cancelled: " << recovery.rows().size() - size_t(failed) << " of "
             << recovery.rows().size() << " files were placed, the others were left where they "
@@ -62,7 +67,7 @@ int carryOut(RenameRecovery& recovery, RenameRecovery::Action action, QTextStrea
         err << "The run's journal stays in the folder, so that this can be tried again.\n";
         return 1;
     }
-    return failed > 0 ? 1 : 0;
+    return failed > 0 || !tagFailures.empty() ? 1 : 0;
 }
 
 } // namespace

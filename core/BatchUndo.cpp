@@ -94,6 +94,7 @@ int undo(const QByteArray& folderPath, QTextStream& out, QTextStream& err)
         return 1;
     }
     renaming::RenameEngine engine;
+    engine.setTagTargets(undo.tagTargets());
     const std::vector<renaming::RenameRequest> requests = undo.requests();
     if (!requests.empty() && engine.prepare(folderPath, requests))
         batchstop::runEngine(engine);

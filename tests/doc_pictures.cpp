@@ -26,6 +26,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QMenu>
@@ -393,6 +394,41 @@ private slots:
             menu->close();
             QVERIFY(picture.save(
                 m_folder + QStringLiteral("/track-column-%1.png").arg(french ? u"fr" : u"en")));
+        }
+    }
+
+    // The option that writes the track numbers into the tags, ticked, and the confirmation it
+    // adds its line to, in both languages.
+    void trackTagsOption()
+    {
+        for (const bool french : {false, true}) {
+            TestDir dir;
+            for (int i = 1; i <= 4; ++i)
+                QVERIFY(dir.createFile(QStringLiteral("Album/Song %1.mp3").arg(i),
+                                       mp3files::taggedFile(i)));
+            PictureWindow window(dir);
+            TForm1& form = window.form;
+            QVERIFY(window.show(french, QSize(900, 360)));
+            form.findChild<QCheckBox*>(QStringLiteral("TrackTagsBox"))->setChecked(true);
+            form.openStartFolder(dir.pathBytes() + "/Album");
+            waitForListing(form);
+            const QString language = french ? QStringLiteral("fr") : QStringLiteral("en");
+            QVERIFY(form.grab().save(m_folder +
+                                     QStringLiteral("/track-tags-option-%1.png").arg(language)));
+            bool saved = false;
+            QTimer watch;
+            connect(&watch, &QTimer::timeout, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box || !box->isVisible())
+                    return;
+                watch.stop();
+                saved = composed(form, box).save(
+                    m_folder + QStringLiteral("/track-tags-confirm-%1.png").arg(language));
+                box->escapeButton()->click();
+            });
+            watch.start(20);
+            form.SpeedButton1Click();
+            QVERIFY(saved);
         }
     }
 

@@ -106,7 +106,7 @@ QString stopName(QWidget* focus)
 {
     for (QWidget* widget = focus; widget; widget = widget->parentWidget()) {
         for (const char* name : {"ListView1", "SpinEdit1", "SpinEdit2", "VxDirTreeCombo281",
-                                 "OldNumberBox", "VxFilelistView281"}) {
+                                 "OldNumberBox", "TrackTagsBox", "VxFilelistView281"}) {
             if (widget->objectName() == QLatin1String(name))
                 return widget->objectName();
         }
@@ -243,7 +243,7 @@ void TestHiddenFileList::tabReachesTheVisibleControlsOnly()
         QTest::keyClick(window, Qt::Key_Tab);
     }
     QCOMPARE(stops, (QStringList{u"ListView1"_s, u"SpinEdit1"_s, u"SpinEdit2"_s,
-                                 u"VxDirTreeCombo281"_s, u"OldNumberBox"_s}));
+                                 u"VxDirTreeCombo281"_s, u"OldNumberBox"_s, u"TrackTagsBox"_s}));
 }
 
 void TestHiddenFileList::keysSentToTheHiddenListDoNothing_data()

@@ -86,6 +86,7 @@ bool RenameEngine::prepare(const QByteArray& folderPath, const std::vector<Renam
     m_folderPath = absoluteFolderPath(folderPath);
     m_rows = requests;
     m_results.assign(requests.size(), RenameRowResult());
+    m_tagOutcomes.assign(requests.size(), TagWritePhase::Outcome());
     for (size_t i = 0; i < requests.size(); ++i)
         m_results[i].currentName = requests[i].oldName;
     m_plan = RenamePlan();
@@ -138,6 +139,7 @@ bool RenameEngine::prepare(const QByteArray& folderPath, const std::vector<Renam
     const RenameCheck check(names, traits);
     const QByteArray tempBase =
         ".orven-tmp-" + QByteArray::number(QRandomGenerator::global()->generate(), 16) + '-';
+    m_tempBase = tempBase;
     m_plan = RenamePlan::build(m_rows, check, preset, tempBase, inodes);
     // Swaps need names that keep their spelling and files that keep their inode numbers.
     if (m_swapsAllowed && hasCycleOfTwoOrMore(m_plan) && !traits.caseInsensitive &&
@@ -236,7 +238,15 @@ void RenameEngine::skipCancelledSteps()
 bool RenameEngine::start()
 {
     m_started = true;
-    if (m_plan.groups().empty() || m_stopped)
+    m_tagTargets = m_givenTargets;
+    if (m_writesTags) {
+        m_tagTargets.clear();
+        const int count = int(m_rows.size());
+        for (int r = 0; r < count; ++r)
+            m_tagTargets.emplace_back(r, TrackTarget::numbered(r + 1, count));
+    }
+    // A run that only writes tags still needs its journal.
+    if ((m_plan.groups().empty() && m_tagTargets.empty()) || m_stopped)
         return !m_stopped;
     // The record comes first and durably: a journal it does not list is not acted on unasked.
     int e = rememberPendingRun(*m_folder);
@@ -244,6 +254,7 @@ bool RenameEngine::start()
         failAll(RenameStatus::RunRecordFailed, e);
         return false;
     }
+    m_journal.setTagTargets(m_tagTargets);
     e = m_journal.create(*m_folder, m_plan);
     if (e != 0) {
         // A journal that appeared since prepare() is another run's, and so is the record now.
@@ -455,6 +466,8 @@ void RenameEngine::finish()
     if (!m_journalCreated)
         return;
     closePending();
+    if (!m_tagTargets.empty() && !m_journalBroken && !m_cancelled)
+        writeTags();
     // Until the renames are durable the journal is what a recovery after a power loss needs.
     m_finishError = m_folder->sync();
     if (m_finishError == 0)
@@ -467,12 +480,39 @@ void RenameEngine::finish()
         forgetPendingRun(*m_folder);
 }
 
+// Every file under its new name, or left under its own because it had it already, gets its
+// place in the list; the others keep their tags as their names.
+void RenameEngine::writeTags()
+{
+    std::vector<TagWritePhase::Item> items;
+    for (const auto& [r, target] : m_tagTargets) {
+        const RenameStatus status = m_results[size_t(r)].status;
+        if (status != RenameStatus::Renamed && status != RenameStatus::Unchanged)
+            continue;
+        TagWritePhase::Item item;
+        item.row = r;
+        item.name = m_results[size_t(r)].currentName;
+        item.target = target;
+        item.size = m_rows[size_t(r)].size;
+        items.push_back(std::move(item));
+    }
+    TagWritePhase phase(*m_folder, m_journal, m_tempBase);
+    const std::vector<TagWritePhase::Outcome> outcomes = phase.run(items);
+    for (size_t i = 0; i < items.size(); ++i)
+        m_tagOutcomes[size_t(items[i].row)] = outcomes[i];
+    if (phase.needsRecovery())
+        m_keepJournal = true;
+}
+
 void RenameEngine::record()
 {
     const bool renamed = std::any_of(m_results.begin(), m_results.end(), [](const auto& result) {
         return result.status == RenameStatus::Renamed;
     });
-    if (!m_recorder || !renamed)
+    const bool tagged =
+        std::any_of(m_tagOutcomes.begin(), m_tagOutcomes.end(),
+                    [](const TagWritePhase::Outcome& outcome) { return outcome.written; });
+    if (!m_recorder || (!renamed && !tagged))
         return;
     // Should the journal refuse the time, the run is still recorded: only a kill before the
     // journal goes could then record it twice.

@@ -6,6 +6,7 @@
 #include "core/rename/RenamePlan.h"
 #include "core/rename/RenameStatus.h"
 #include "core/rename/RunLock.h"
+#include "core/rename/TagWritePhase.h"
 
 #include <QByteArray>
 #include <QString>
@@ -63,6 +64,16 @@ public:
     // off, they always go through temporary names.
     void setSwapsAllowed(bool allowed) { m_swapsAllowed = allowed; }
 
+    // The run also writes each row's place in the list, "k/N", into its file's tags (its TRCK
+    // frame and its ID3v1.1 track byte) once the renames are done; set before prepare().
+    void setWritesTrackTags(bool writes) { m_writesTags = writes; }
+    bool writesTrackTags() const { return m_writesTags; }
+    // Instead: what given rows' tags are to hold once the renames are done (an undo puts back
+    // what a run wrote); set before prepare().
+    void setTagTargets(TagTargets targets) { m_givenTargets = std::move(targets); }
+    // After the run: each row's tag outcome (not tried for a file the run did not rename).
+    const std::vector<TagWritePhase::Outcome>& tagOutcomes() const { return m_tagOutcomes; }
+
     // One step per row.
     int stepCount() const { return int(m_rows.size()); }
     int stepsDone() const { return m_stepsDone; }
@@ -104,6 +115,7 @@ private:
     void abortJournal(int sysError);
     void skipCancelledSteps();
     void finish();
+    void writeTags();
     void record();
 
     QByteArray m_folderPath;
@@ -115,6 +127,10 @@ private:
     std::vector<RenameRequest> m_rows;
     RenamePlan m_plan;
     std::vector<RenameRowResult> m_results;
+    std::vector<TagWritePhase::Outcome> m_tagOutcomes;
+    QByteArray m_tempBase;
+    TagTargets m_givenTargets;
+    TagTargets m_tagTargets;
     Recorder m_recorder;
     QString m_recordNotice;
     // The group each step works on (-1: a row outside every group) and its place in it.
@@ -132,6 +148,7 @@ private:
     int m_journalError = 0;
     int m_renamesSincePhase = 0;
     bool m_swapsAllowed = true;
+    bool m_writesTags = false;
     bool m_started = false;
     bool m_stopped = false;
     bool m_cancelled = false;

@@ -1,5 +1,6 @@
 #include "core/rename/RenameJournal.h"
 
+#include "core/rename/TagRecord.h"
 #include "platform/SyncedFolder.h"
 
 #include <QCryptographicHash>
@@ -27,6 +28,12 @@ constexpr quint8 kExchangeRecord = 4;
 constexpr quint8 kExchangesRefusedRecord = 5;
 // Its time in 48 bits: the top 16 in the mark and extra bytes.
 constexpr quint8 kRunEndRecord = 6;
+// What the run writes into the tags (TagTargets), written with the plan; its value is the length
+// of the encoded targets that follow, themselves followed by their checksum.
+constexpr quint8 kTagTargetsRecord = 7;
+// A file's tags about to be written: its value is the length of the encoded TagRecord that
+// follows, itself followed by its checksum.
+constexpr quint8 kTagRecord = 8;
 constexpr int kMaxRows = 10000000;
 constexpr int kMaxNameBytes = 255;
 const QByteArray kTemporaryPrefix = QByteArrayLiteral(".orven-tmp-");
@@ -107,15 +114,14 @@ void writeRow(QDataStream& out, const RenamePlanRow& row)
 }
 
 // The plan's bytes; empty when a row breaks the rule the reader checks.
-QByteArray encodePlan(const RenamePlan& plan)
+QByteArray encodePlan(const RenamePlan& plan, QByteArray* runPrefix)
 {
     QByteArray payload;
-    QByteArray runPrefix;
     QDataStream out(&payload, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_4);
     out << qint32(plan.rows().size());
     for (const RenamePlanRow& row : plan.rows()) {
-        if (!rowFits(row, row.group >= 0, &runPrefix))
+        if (!rowFits(row, row.group >= 0, runPrefix))
             return QByteArray();
         writeRow(out, row);
     }
@@ -153,7 +159,7 @@ std::vector<std::pair<QByteArray, QByteArray>> namesStillReadable(const QByteArr
 }
 
 // Reads a plan back, refusing anything a plan this program wrote could not hold.
-bool decodePlan(const QByteArray& payload, bool version1, RenamePlan* plan)
+bool decodePlan(const QByteArray& payload, bool version1, RenamePlan* plan, QByteArray* runPrefix)
 {
     QDataStream in(payload);
     in.setVersion(QDataStream::Qt_6_4);
@@ -205,13 +211,24 @@ bool decodePlan(const QByteArray& payload, bool version1, RenamePlan* plan)
     }
     if (in.status() != QDataStream::Ok || !in.atEnd())
         return false;
-    QByteArray runPrefix;
+    runPrefix->clear();
     for (size_t r = 0; r < rows.size(); ++r) {
-        if (!rowFits(rows[r], used[r], &runPrefix))
+        if (!rowFits(rows[r], used[r], runPrefix))
             return false;
     }
     *plan = RenamePlan(std::move(rows), std::move(groups));
     return true;
+}
+
+QByteArray encodeRecord(quint8 type, quint8 mark, quint8 extra, quint32 value)
+{
+    char record[kRecordSize] = {};
+    record[0] = char(type);
+    record[1] = char(mark);
+    record[2] = char(extra);
+    qToBigEndian(value, record + 4);
+    qToBigEndian(recordCheck(type, mark, extra, value), record + 8);
+    return QByteArray(record, kRecordSize);
 }
 
 } // namespace
@@ -234,6 +251,11 @@ bool RenameJournal::isTemporaryName(const QByteArray& name)
     return !temporaryPrefixOf(name).isEmpty();
 }
 
+QByteArray RenameJournal::runPrefixOf(const QByteArray& name)
+{
+    return temporaryPrefixOf(name);
+}
+
 bool RenameJournal::isHeld(const platform::SyncedFolder& folder)
 {
     platform::SyncedFile file;
@@ -242,7 +264,8 @@ bool RenameJournal::isHeld(const platform::SyncedFolder& folder)
 
 int RenameJournal::create(const platform::SyncedFolder& folder, const RenamePlan& plan)
 {
-    const QByteArray payload = encodePlan(plan);
+    QByteArray runPrefix;
+    const QByteArray payload = encodePlan(plan, &runPrefix);
     // A plan its reader would refuse is never written: a recovery could not use it.
     if (payload.isEmpty())
         return platform::errorNumber(platform::FileError::Invalid);
@@ -252,6 +275,14 @@ int RenameJournal::create(const platform::SyncedFolder& folder, const RenamePlan
     bytes += payload;
     const QByteArray digest = QCryptographicHash::hash(payload, QCryptographicHash::Md5);
     bytes += digest;
+    if (!m_tagTargets.empty()) {
+        if (!tagTargetsFit(m_tagTargets, plan))
+            return platform::errorNumber(platform::FileError::Invalid);
+        const QByteArray targets = encodeTagTargets(m_tagTargets);
+        bytes += encodeRecord(kTagTargetsRecord, 0, 0, quint32(targets.size()));
+        bytes += targets;
+        bytes += QCryptographicHash::hash(targets, QCryptographicHash::Md5);
+    }
 
     // Room for every record the run and a recovery after it can append: an intent per rename
     // both ways, two marks per group and the phase ends.
@@ -274,6 +305,8 @@ int RenameJournal::create(const platform::SyncedFolder& folder, const RenamePlan
         return e;
     }
     m_plan = plan;
+    m_runPrefix = runPrefix;
+    m_tagRecords.clear();
     m_planDigest = digest;
     m_readableRows.clear();
     m_marks.assign(plan.groups().size(), Mark::None);
@@ -342,7 +375,7 @@ RenameJournal::Load RenameJournal::parse(const QByteArray& bytes, QString* detai
         m_readableRows = namesStillReadable(payload, version1);
         return Load::Damaged;
     }
-    if (!decodePlan(payload, version1, &m_plan)) {
+    if (!decodePlan(payload, version1, &m_plan, &m_runPrefix)) {
         m_readableRows = namesStillReadable(payload, version1);
         *detail = QStringLiteral("its plan holds names this program never writes");
         return Load::Damaged;
@@ -364,7 +397,11 @@ void RenameJournal::readRecords(const QByteArray& bytes, qint64 from)
     m_groupsDone = 0;
     m_runEnd = 0;
     m_recordsDamaged = false;
-    for (qint64 at = from; at + kRecordSize <= bytes.size(); at += kRecordSize) {
+    m_tagTargets.clear();
+    m_tagRecords.clear();
+    QByteArray runPrefix = m_runPrefix;
+    for (qint64 at = from, step = kRecordSize; at + kRecordSize <= bytes.size(); at += step) {
+        step = kRecordSize;
         const char* record = bytes.constData() + at;
         const quint8 type = quint8(record[0]);
         const quint8 mark = quint8(record[1]);
@@ -389,12 +426,76 @@ void RenameJournal::readRecords(const QByteArray& bytes, qint64 from)
             m_plan.dropExchangesFrom(int(value));
         } else if (checks && type == kRunEndRecord) {
             m_runEnd = (qint64(mark) << 40) | (qint64(extra) << 32) | qint64(value);
+        } else if (checks && type == kTagTargetsRecord && at == from &&
+                   readTagTargets(bytes, at + kRecordSize, value)) {
+            step = kRecordSize + qint64(value) + kDigestSize;
+        } else if (checks && type == kTagRecord &&
+                   readTagRecord(bytes, at + kRecordSize, value, &runPrefix)) {
+            step = kRecordSize + qint64(value) + kDigestSize;
+        } else if (checks && (type == kTagRecord || type == kTagTargetsRecord)) {
+            // A tag record cut off or altered counts as the one written when the power went
+            // only when nothing follows it.
+            m_recordsDamaged = at + kRecordSize + qint64(value) + kDigestSize < bytes.size();
+            return;
         } else {
             // Only the record being written when the power went may be garbage.
             m_recordsDamaged = !last;
             return;
         }
     }
+}
+
+bool RenameJournal::readTagRecord(const QByteArray& bytes, qint64 at, quint32 length,
+                                  QByteArray* runPrefix)
+{
+    if (at + qint64(length) + kDigestSize > bytes.size())
+        return false;
+    const QByteArray payload = bytes.mid(at, length);
+    if (QCryptographicHash::hash(payload, QCryptographicHash::Md5) !=
+        bytes.mid(at + length, kDigestSize))
+        return false;
+    TagRecord record;
+    if (!decodeTagRecord(payload, &record) || !tagRecordFits(record, m_plan, runPrefix))
+        return false;
+    m_tagRecords.push_back(std::move(record));
+    return true;
+}
+
+bool RenameJournal::readTagTargets(const QByteArray& bytes, qint64 at, quint32 length)
+{
+    if (at + qint64(length) + kDigestSize > bytes.size())
+        return false;
+    const QByteArray payload = bytes.mid(at, length);
+    return QCryptographicHash::hash(payload, QCryptographicHash::Md5) ==
+               bytes.mid(at + length, kDigestSize) &&
+           decodeTagTargets(payload, &m_tagTargets) && tagTargetsFit(m_tagTargets, m_plan);
+}
+
+int RenameJournal::recordTags(const std::vector<TagRecord>& records)
+{
+    QByteArray bytes;
+    QByteArray runPrefix = m_runPrefix;
+    for (const TagRecord& record : records) {
+        // A record its reader would refuse is never written: a recovery could not use it.
+        if (!tagRecordFits(record, m_plan, &runPrefix))
+            return platform::errorNumber(platform::FileError::Invalid);
+        const QByteArray payload = encodeTagRecord(record);
+        bytes += encodeRecord(kTagRecord, 0, 0, quint32(payload.size()));
+        bytes += payload;
+        bytes += QCryptographicHash::hash(payload, QCryptographicHash::Md5);
+    }
+    if (bytes.isEmpty())
+        return 0;
+    if (m_file.size() + bytes.size() > m_maxBytes)
+        return platform::errorNumber(platform::FileError::TooLarge);
+    int e = m_file.append(bytes);
+    if (e == 0)
+        e = m_file.sync();
+    if (e != 0)
+        return e;
+    m_runPrefix = runPrefix;
+    m_tagRecords.insert(m_tagRecords.end(), records.begin(), records.end());
+    return 0;
 }
 
 bool RenameJournal::lastIntent(Intent* intent) const
@@ -404,21 +505,6 @@ bool RenameJournal::lastIntent(Intent* intent) const
     *intent = m_lastIntent;
     return true;
 }
-
-namespace {
-
-QByteArray encodeRecord(quint8 type, quint8 mark, quint8 extra, quint32 value)
-{
-    char record[kRecordSize] = {};
-    record[0] = char(type);
-    record[1] = char(mark);
-    record[2] = char(extra);
-    qToBigEndian(value, record + 4);
-    qToBigEndian(recordCheck(type, mark, extra, value), record + 8);
-    return QByteArray(record, kRecordSize);
-}
-
-} // namespace
 
 int RenameJournal::appendRecord(quint8 type, quint8 mark, quint8 extra, quint32 value, bool durable)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/rename/RenamePlan.h"
+#include "core/rename/TagRecord.h"
 #include "platform/SyncedFile.h"
 
 #include <QByteArray>
@@ -31,6 +32,8 @@ namespace renaming {
 // - when the run ended, appended before the run is recorded in the folder's history, where it
 //   is kept with the run: a recovery after a kill finds the run there and does not record it
 //   twice;
+// - when the run writes track numbers into the tags, a record of that with the plan, and, for
+//   each file before its tags are written, a record (TagRecord) of the bytes that change;
 // - the end of a phase, appended once the folder is durable and itself made durable: every
 //   group before the given one is settled (done, or stopped where its failure left it) and
 //   its records are on the disk.
@@ -77,6 +80,8 @@ public:
     static bool isPlainName(const QByteArray& name);
     // True when `name` is a temporary name a run of this program gives.
     static bool isTemporaryName(const QByteArray& name);
+    // The run's part of a temporary name (empty when `name` is none).
+    static QByteArray runPrefixOf(const QByteArray& name);
     // True when a running process holds the folder's journal: a run is going on there now.
     static bool isHeld(const platform::SyncedFolder& folder);
 
@@ -84,6 +89,9 @@ public:
     // of kind Exists when the folder has a journal already, TooLarge when the run's journal
     // could outgrow the limit (nothing is written then).
     int create(const platform::SyncedFolder& folder, const RenamePlan& plan);
+    // Before create(): what the run writes into the tags (nothing when empty).
+    void setTagTargets(TagTargets targets) { m_tagTargets = std::move(targets); }
+    const TagTargets& tagTargets() const { return m_tagTargets; }
     // Opens and reads the folder's journal for recovery; `detail` gets what is wrong when the
     // journal cannot be used.
     Load open(const platform::SyncedFolder& folder, QString* detail = nullptr);
@@ -101,6 +109,11 @@ public:
     int endPhase(int groupsDone);
     // The run ended at `msecs` (UTC, since 1970) and is about to be recorded so in the history.
     int recordRunEnd(qint64 msecs);
+    // The files whose tags are about to be written, made durable at once.
+    int recordTags(const std::vector<TagRecord>& records);
+    const std::vector<TagRecord>& tagRecords() const { return m_tagRecords; }
+    // The start of the run's temporary names; empty while none was given.
+    const QByteArray& runPrefix() const { return m_runPrefix; }
     // Deletes the journal and makes the deletion durable.
     int remove(const platform::SyncedFolder& folder);
 
@@ -129,10 +142,14 @@ private:
     int appendRecord(quint8 type, quint8 mark, quint8 extra, quint32 value, bool durable);
     Load parse(const QByteArray& bytes, QString* detail);
     void readRecords(const QByteArray& bytes, qint64 from);
+    bool readTagTargets(const QByteArray& bytes, qint64 at, quint32 length);
+    bool readTagRecord(const QByteArray& bytes, qint64 at, quint32 length, QByteArray* runPrefix);
 
     qint64 m_maxBytes;
     platform::SyncedFile m_file;
     RenamePlan m_plan;
+    QByteArray m_runPrefix;
+    std::vector<TagRecord> m_tagRecords;
     QByteArray m_planDigest;
     std::vector<std::pair<QByteArray, QByteArray>> m_readableRows;
     std::vector<Mark> m_marks;
@@ -141,6 +158,7 @@ private:
     int m_exchangesEnd = 0;
     qint64 m_runEnd = 0;
     bool m_recordsDamaged = false;
+    TagTargets m_tagTargets;
 };
 
 } // namespace renaming

@@ -3,6 +3,7 @@
 #include "core/rename/EntryOrderJournal.h"
 #include "core/rename/PendingRuns.h"
 #include "core/rename/RenameGroupMover.h"
+#include "core/rename/TagRecovery.h"
 #include "platform/SyncedFolder.h"
 
 #include <QDateTime>
@@ -244,6 +245,15 @@ void RenameRecovery::carryOut(Action action, const std::function<bool()>& stopRe
     if (!m_placeholder.isEmpty() && m_folder->holdsEmptyFile(m_placeholder))
         m_folder->remove(m_placeholder);
     m_placeholder.clear();
+    if (!m_journal.tagRecords().empty()) {
+        TagRecovery(*m_folder, m_journal).putFilesBack();
+        for (int g = 0; g < int(plan.groups().size()); ++g)
+            m_state[size_t(g)] = inferState(g);
+    }
+    m_tagOutcomes.assign(plan.rows().size(), TagWritePhase::Outcome());
+    m_tagsSettled = true;
+    if (action == Action::RollBack)
+        recoverTags(action);
     RenameGroupMover mover(*m_folder, m_journal);
     for (int g = 0; g < int(plan.groups().size()); ++g) {
         if (m_state[size_t(g)] < 0) {
@@ -291,7 +301,69 @@ void RenameRecovery::carryOut(Action action, const std::function<bool()>& stopRe
         }
         settle(g, action, failure);
     }
+    if (action == Action::Finish && !m_cancelled)
+        recoverTags(action);
     removeJournal();
+}
+
+std::vector<std::pair<QByteArray, TrackTagBefore>> RenameRecovery::taggedFiles() const
+{
+    std::vector<std::pair<QByteArray, TrackTagBefore>> files;
+    const RenamePlan& plan = m_journal.plan();
+    for (size_t r = 0; r < m_tagOutcomes.size() && r < plan.rows().size(); ++r) {
+        if (!m_tagOutcomes[r].written)
+            continue;
+        const RenamePlanRow& row = plan.rows()[r];
+        files.emplace_back(row.group >= 0 ? row.newName : row.oldName, m_tagOutcomes[r].before);
+    }
+    return files;
+}
+
+std::vector<std::pair<QByteArray, TagWritePhase::Outcome>> RenameRecovery::tagFailures() const
+{
+    std::vector<std::pair<QByteArray, TagWritePhase::Outcome>> files;
+    const RenamePlan& plan = m_journal.plan();
+    for (size_t r = 0; r < m_tagOutcomes.size() && r < plan.rows().size(); ++r) {
+        const TagWritePhase::Outcome& outcome = m_tagOutcomes[r];
+        if (!outcome.tried || outcome.problem == TagProblem::None)
+            continue;
+        const RenamePlanRow& row = plan.rows()[r];
+        files.emplace_back(row.group >= 0 ? row.newName : row.oldName, outcome);
+    }
+    return files;
+}
+
+void RenameRecovery::recoverTags(Action action)
+{
+    if (m_journal.tagTargets().empty() && m_journal.tagRecords().empty())
+        return;
+    TagRecovery tags(*m_folder, m_journal);
+    if (action == Action::RollBack) {
+        tags.rollBack();
+    } else {
+        // The files the run had not reached yet get their numbers as the run would have given
+        // them: those under their new names, and those that kept theirs.
+        const RenamePlan& plan = m_journal.plan();
+        std::vector<bool> recorded(plan.rows().size(), false);
+        for (const TagRecord& record : m_journal.tagRecords())
+            recorded[size_t(record.row)] = true;
+        std::vector<TagWritePhase::Item> notReached;
+        for (const auto& [r, target] : m_journal.tagTargets()) {
+            const RenamePlanRow& planRow = plan.rows()[size_t(r)];
+            const bool atNew = planRow.group >= 0 &&
+                               m_rows[size_t(m_rowOf[size_t(r)])].status == RenameStatus::Renamed;
+            if (recorded[size_t(r)] || (!atNew && planRow.status != RenameStatus::Unchanged))
+                continue;
+            TagWritePhase::Item item;
+            item.row = r;
+            item.name = atNew ? planRow.newName : planRow.oldName;
+            item.target = target;
+            notReached.push_back(std::move(item));
+        }
+        tags.finish(notReached);
+    }
+    m_tagOutcomes = tags.outcomes();
+    m_tagsSettled = tags.settled();
 }
 
 void RenameRecovery::settle(int g, Action action, const RenameGroupMover::Result& failure)
@@ -354,7 +426,7 @@ void RenameRecovery::placeStray(int g, Action action)
 void RenameRecovery::removeJournal()
 {
     // The journal is what a recovery after a power loss would need until the moves are durable.
-    if (m_folder->sync() != 0)
+    if (m_folder->sync() != 0 || !m_tagsSettled)
         return;
     for (const Row& row : m_rows) {
         if (row.status == RenameStatus::StrandedUnderTemporaryName ||

@@ -4,6 +4,7 @@
 #include "core/rename/RenameGroupMover.h"
 #include "core/rename/RenameJournal.h"
 #include "core/rename/RenameStatus.h"
+#include "core/rename/TagWritePhase.h"
 
 #include <QByteArray>
 #include <QString>
@@ -108,6 +109,14 @@ public:
     // own (it may not name a run of the history).
     qint64 recordedRunEnd() const { return m_ownRun ? m_journal.runEnd() : 0; }
     bool journalRemoved() const { return m_journalRemoved; }
+    // After carryOut, per plan row: what became of its tags, for a run that wrote them (the
+    // tags go back before the names do, and forward after them).
+    const std::vector<TagWritePhase::Outcome>& tagOutcomes() const { return m_tagOutcomes; }
+    // After a Finish: the files whose tags hold what the run wrote, under the names they have
+    // now, with what their tags held before.
+    std::vector<std::pair<QByteArray, TrackTagBefore>> taggedFiles() const;
+    // After carryOut: the files whose tags could not be given what the action asked, with why.
+    std::vector<std::pair<QByteArray, TagWritePhase::Outcome>> tagFailures() const;
 
 private:
     bool isTaken(const QByteArray& name) const;
@@ -118,6 +127,7 @@ private:
     void driveGroup(int g, int target);
     void placeStray(int g, Action action);
     void settle(int g, Action action, const RenameGroupMover::Result& failure);
+    void recoverTags(Action action);
     void removeJournal();
     void checkAgainstRecord(const PendingRun& run);
 
@@ -130,11 +140,13 @@ private:
     std::vector<int> m_state;
     std::vector<Row> m_rows;
     std::vector<int> m_rowOf; // plan row -> index in m_rows
+    std::vector<TagWritePhase::Outcome> m_tagOutcomes;
     // An empty file the run made under a target just before it was killed, taken as free.
     QByteArray m_placeholder;
     QByteArray m_setAsideName;
     bool m_ownRun = false;
     bool m_journalRemoved = false;
+    bool m_tagsSettled = true;
     bool m_cancelled = false;
 };
 

@@ -176,6 +176,20 @@ std::vector<RenameRequest> RenameUndo::requests() const
     return requests;
 }
 
+TagTargets RenameUndo::tagTargets() const
+{
+    TagTargets targets;
+    int row = 0;
+    for (const File& file : m_files) {
+        if (file.verdict != Verdict::GoesBack && file.verdict != Verdict::GoesBackChanged)
+            continue;
+        if (file.recorded.tagged)
+            targets.emplace_back(row, TrackTarget::restoring(file.recorded.tagBefore));
+        ++row;
+    }
+    return targets;
+}
+
 int RenameUndo::markUndoing()
 {
     const quint64 serial = m_serial;
@@ -214,7 +228,11 @@ int RenameUndo::settle(const std::vector<RenameRequest>& requests,
             outcome.reason = verdictReason(file);
             leftAlone = true;
         } else if (request->second < results.size() &&
-                   results[request->second].status == RenameStatus::Renamed) {
+                   (results[request->second].status == RenameStatus::Renamed ||
+                    (results[request->second].status == RenameStatus::Unchanged &&
+                     file.recorded.oldName == file.recorded.newName))) {
+            // A file the run only tagged is back once its name is: its tags were put back
+            // with the names.
             outcome.back = true;
         } else if (request->second < results.size()) {
             outcome.reason = failureReason(results[request->second]);

@@ -4,6 +4,7 @@
 #include "core/rename/RenameStatus.h"
 #include "core/rename/RunHistory.h"
 #include "core/rename/RunLock.h"
+#include "core/rename/TagRecord.h"
 
 #include <QByteArray>
 #include <QString>
@@ -74,6 +75,9 @@ public:
     bool judge();
     const std::vector<File>& files() const { return m_files; }
     std::vector<RenameRequest> requests() const;
+    // For the engine that carries out requests(): the tags the run wrote go back to what they
+    // held, rows by their place in requests().
+    TagTargets tagTargets() const;
 
     // 0 or the system's error, when the history could not be written (nothing is renamed then).
     int markUndoing();

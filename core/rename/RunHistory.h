@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/rename/TrackTagEdit.h"
 #include "platform/FileIdentity.h"
 #include "platform/SyncedFolder.h"
 
@@ -21,6 +22,9 @@ struct RecordedFile
     // An empty fingerprint: told apart by inode and birth time, or recorded by an earlier version.
     platform::FileIdentity identity;
     bool back = false; // an undo gave it its earlier name again
+    // The run wrote the track number into its tags: what they held before, for an undo.
+    bool tagged = false;
+    TrackTagBefore tagBefore;
 };
 
 struct RecordedRun

@@ -42,6 +42,10 @@ constexpr qint64 kHashBytes = 32;
 constexpr qint64 kCloseBytes = 8 + 8 + 8 + 1 + kHashBytes + 8;
 constexpr char kRunTag = 'R';
 constexpr char kChangeTag = 'C';
+// What the tags of a run's files held before the run wrote them, after the run's 'R'.
+constexpr char kTagsTag = 'T';
+// A TRCK frame larger than this is not recorded: the undo then leaves that file's tags.
+constexpr int kMaxRecordedFrame = 0xFFFF;
 constexpr int kMaxFingerprint = 64;
 // Blocks appended before the history is written again as one: a bound on what reading costs.
 constexpr int kMaxBlocks = 4 * RunHistory::kMaxRuns;
@@ -221,6 +225,48 @@ void putRun(QByteArray* out, const RecordedRun& run)
         putU8(out, quint8(id.fingerprint.size()));
         out->append(id.fingerprint);
     }
+    std::vector<quint32> tagged;
+    for (size_t f = 0; f < run.files.size(); ++f) {
+        if (run.files[f].tagged && run.files[f].tagBefore.oldFrame.size() <= kMaxRecordedFrame)
+            tagged.push_back(quint32(f));
+    }
+    if (tagged.empty())
+        return;
+    putU8(out, quint8(kTagsTag));
+    putU64(out, run.serial);
+    putU32(out, quint32(tagged.size()));
+    for (const quint32 f : tagged) {
+        const TrackTagBefore& before = run.files[f].tagBefore;
+        putU32(out, f);
+        putU8(out, before.hadTag ? 1 : 0);
+        putU16(out, quint16(before.oldV1Track + 1));
+        putName(out, before.oldFrame);
+    }
+}
+
+// The tags of the run just read.
+RunHistory::Damage readTags(Reader& in, std::vector<RecordedRun>* runs)
+{
+    quint64 serial = 0;
+    quint32 count = 0;
+    if (!in.u64(&serial) || runs->empty() || runs->back().serial != serial || !in.u32(&count) ||
+        count > runs->back().files.size())
+        return RunHistory::Damage::Unreadable;
+    for (quint32 i = 0; i < count; ++i) {
+        quint32 f = 0;
+        quint8 hadTag = 0;
+        quint16 v1 = 0;
+        QByteArray frame;
+        if (!in.u32(&f) || f >= runs->back().files.size() || !in.u8(&hadTag) || hadTag > 1 ||
+            !in.u16(&v1) || v1 > 256 || !in.name(&frame) || (hadTag == 0 && !frame.isEmpty()))
+            return RunHistory::Damage::Unreadable;
+        RecordedFile& file = runs->back().files[f];
+        file.tagged = true;
+        file.tagBefore.hadTag = hadTag == 1;
+        file.tagBefore.oldV1Track = int(v1) - 1;
+        file.tagBefore.oldFrame = frame;
+    }
+    return RunHistory::Damage::None;
 }
 
 // The bytes of a file record at the least: its two name sizes, its flags and numbers.
@@ -363,10 +409,12 @@ RunHistory::Damage RunHistory::parseBinary(const QByteArray& bytes, bool* ours)
             return Damage::Unreadable;
         while (!in.atEnd()) {
             quint8 tag = 0;
-            if (!in.u8(&tag) || (tag != quint8(kRunTag) && tag != quint8(kChangeTag)))
+            if (!in.u8(&tag) ||
+                (tag != quint8(kRunTag) && tag != quint8(kChangeTag) && tag != quint8(kTagsTag)))
                 return Damage::Unreadable;
-            const Damage damage =
-                tag == quint8(kRunTag) ? readRun(in, &m_runs) : readChange(in, &m_runs);
+            const Damage damage = tag == quint8(kRunTag)    ? readRun(in, &m_runs)
+                                  : tag == quint8(kTagsTag) ? readTags(in, &m_runs)
+                                                            : readChange(in, &m_runs);
             if (damage != Damage::None)
                 return damage;
         }

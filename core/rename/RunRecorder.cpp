@@ -17,6 +17,8 @@ namespace {
 
 using renaming::RecordedRun;
 using Pairs = std::vector<std::pair<QByteArray, QByteArray>>;
+// What the tags of the files under these (new) names held before the run wrote them.
+using TagsBefore = renaming::NameMap<renaming::TrackTagBefore>;
 
 QString joined(const QString& first, const QString& second)
 {
@@ -32,9 +34,11 @@ QString notRecorded(int sysError)
 // Each file as its new name holds it now, just after the run. `seen`, when given, holds for each
 // renamed file what the run itself saw of it (a rename keeps inode, birth time, size and time):
 // where the volume tells files apart by birth time that is the file's identity, with no look
-// at the disk.
+// at the disk. A file whose tags the run wrote (`tags`) is looked at on the disk: its size and
+// time changed, and a copy put in its place is another inode with another birth time.
 RecordedRun recordedRun(const QByteArray& folderPath, const Pairs& renamed, qint64 finishedMsecs,
-                        const std::vector<const renaming::RenameRequest*>& seen = {})
+                        const std::vector<const renaming::RenameRequest*>& seen = {},
+                        const TagsBefore& tags = {})
 {
     RecordedRun run;
     run.finishedMsecs = finishedMsecs != 0 ? finishedMsecs : QDateTime::currentMSecsSinceEpoch();
@@ -42,10 +46,14 @@ RecordedRun recordedRun(const QByteArray& folderPath, const Pairs& renamed, qint
     const platform::IdentityKind kind = platform::identityKind(folder);
     for (size_t i = 0; i < renamed.size(); ++i) {
         const auto& [oldName, newName] = renamed[i];
-        renaming::RecordedFile file{oldName, newName, {}, false};
+        renaming::RecordedFile file{oldName, newName, {}, false, false, {}};
+        if (const auto tagged = tags.find(newName); tagged != tags.end()) {
+            file.tagged = true;
+            file.tagBefore = tagged->second;
+        }
         const renaming::RenameRequest* request = i < seen.size() ? seen[i] : nullptr;
-        if (kind == platform::IdentityKind::BirthTime && request && request->inode != 0 &&
-            request->birthKnown) {
+        if (!file.tagged && kind == platform::IdentityKind::BirthTime && request &&
+            request->inode != 0 && request->birthKnown) {
             file.identity.kind = kind;
             file.identity.inode = request->inode;
             file.identity.birthNsec = request->birthNsec;
@@ -102,11 +110,12 @@ int runEndedAt(const renaming::RunHistory& history, qint64 ended)
 // it is now; they confirm the folder to its history as the run's renamed files do.
 QString record(const QByteArray& folderPath, const Pairs& renamed, bool settlesUndo, qint64 ended,
                const renaming::NameSet& planned = {}, const Pairs& placed = {},
-               const std::vector<const renaming::RenameRequest*>& seen = {})
+               const std::vector<const renaming::RenameRequest*>& seen = {},
+               const TagsBefore& tags = {})
 {
     renaming::RunHistory history(folderPath);
     // Read before the history is locked: reading the files' bytes takes a while.
-    RecordedRun run = recordedRun(folderPath, renamed, ended, seen);
+    RecordedRun run = recordedRun(folderPath, renamed, ended, seen, tags);
     std::vector<renaming::RecordedFile> confirming = recordedRun(folderPath, placed, ended).files;
     confirming.insert(confirming.end(), run.files.begin(), run.files.end());
     history.confirmThrough(std::move(confirming));
@@ -168,19 +177,27 @@ QString record(const QByteArray& folderPath, const Pairs& renamed, bool settlesU
 
 QString recordRun(const QByteArray& folderPath,
                   const std::vector<renaming::RenameRequest>& requests,
-                  const std::vector<renaming::RenameRowResult>& results, qint64 finishedMsecs)
+                  const std::vector<renaming::RenameRowResult>& results, qint64 finishedMsecs,
+                  const std::vector<renaming::TagWritePhase::Outcome>& tags)
 {
     Pairs renamed;
     std::vector<const renaming::RenameRequest*> seen;
+    TagsBefore tagsBefore;
     for (size_t i = 0; i < results.size() && i < requests.size(); ++i) {
+        const bool tagged = i < tags.size() && tags[i].written;
         if (results[i].status == renaming::RenameStatus::Renamed) {
             renamed.emplace_back(requests[i].oldName, requests[i].newName);
             seen.push_back(&requests[i]);
+        } else if (tagged) {
+            renamed.emplace_back(requests[i].oldName, requests[i].oldName);
+            seen.push_back(nullptr);
         }
+        if (tagged)
+            tagsBefore.emplace(renamed.back().second, tags[i].before);
     }
     if (renamed.empty())
         return QString();
-    return record(folderPath, renamed, false, finishedMsecs, {}, {}, seen);
+    return record(folderPath, renamed, false, finishedMsecs, {}, {}, seen, tagsBefore);
 }
 
 QString recordRecovery(const renaming::RenameRecovery& recovery)
@@ -195,7 +212,20 @@ QString recordRecovery(const renaming::RenameRecovery& recovery)
         else if (!row.currentName.isEmpty())
             placed.emplace_back(row.oldName, row.currentName);
     }
-    return record(recovery.folderPath(), renamed, true, recovery.recordedRunEnd(), planned, placed);
+    renaming::NameSet newNames;
+    for (const auto& pair : renamed)
+        newNames.insert(pair.second);
+    TagsBefore tagsBefore;
+    for (const auto& [name, before] : recovery.taggedFiles()) {
+        // A file whose name the run left as it was is recorded for its tags alone.
+        if (newNames.count(name) == 0) {
+            planned.insert(name);
+            renamed.emplace_back(name, name);
+        }
+        tagsBefore.emplace(name, before);
+    }
+    return record(recovery.folderPath(), renamed, true, recovery.recordedRunEnd(), planned, placed,
+                  {}, tagsBefore);
 }
 
 } // namespace runrecorder
