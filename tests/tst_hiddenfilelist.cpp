@@ -152,11 +152,16 @@ bool openWindow(OpenWindow& open)
         open.dir.filePath(u"exe/ORVENFR.cfg"_s), open.dir.filePath(u"config/ORVEN/ORVENFR.cfg"_s)));
     open.form->resize(720, 400);
     open.form->show();
-    if (!QTest::qWaitForWindowActive(open.form.get()))
+    if (!QTest::qWaitForWindowActive(open.form.get())) {
+        qWarning("the window did not become active");
         return false;
+    }
     open.form->openStartFolder(QFile::encodeName(open.music));
     waitForListing(open.form);
-    return open.form->trackListModel()->rows().size() == kTracks.size();
+    const qsizetype listed = open.form->trackListModel()->rows().size();
+    if (listed != kTracks.size())
+        qWarning("%d tracks listed, %d expected", int(listed), int(kTracks.size()));
+    return listed == kTracks.size();
 }
 
 QStringList trackNames(const TForm1& form)
