@@ -3,6 +3,7 @@
 #include "explorer/NewWindowProc.h"
 #include "explorer/VxDirTreeView.h"
 #include "explorer/VxFileListMessages.h"
+#include "explorer/VxFileListTexts.h"
 #include "explorer/VxFilelistView28.h"
 #include "explorer/VxHintTiming.h"
 #include "explorer/VxPathUtils.h"
@@ -10,6 +11,7 @@
 #include "explorer/VxSpeedButton.h"
 #include "explorer/VxTypedPath.h"
 #include "platform/ChangeNotifier.h"
+#include "platform/Volumes.h"
 #include "platform/ui/ImageList.h"
 
 #include <QDir>
@@ -21,6 +23,7 @@
 #include <QStandardPaths>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -55,19 +58,8 @@ TVxDirTreeCombo28::TVxDirTreeCombo28(QWidget* parent)
 
 TVxDirTreeCombo28::TVxDirTreeCombo28(QWidget* parent, const QString& mountTable)
     : QLineEdit(parent), m_btn(new TVxSpeedButton(this)), m_tree(new TVxDirTreeView(this)),
-      m_wheel(new TNewWindowProc(this, this)),
-      m_notifier(new platform::ChangeNotifier(this, mountTable))
+      m_wheel(new TNewWindowProc(this, this)), m_mountTable(mountTable)
 {
-    const QString failure = registrationFailure(m_notifier->status());
-    if (!failure.isEmpty()) {
-        // Thrown from the event loop, where the application's error handler shows it, rather
-        // than from here, where it would stop the window being built. The notifier that failed
-        // stays and reports nothing: the picker works, without change notifications.
-        QMetaObject::invokeMethod(
-            this, [failure] { throw std::runtime_error(failure.toStdString()); },
-            Qt::QueuedConnection);
-    }
-
     resize(216, 21);
     setContextMenuPolicy(Qt::PreventContextMenu);
     new VxHintTiming(this);
@@ -80,6 +72,56 @@ TVxDirTreeCombo28::TVxDirTreeCombo28(QWidget* parent, const QString& mountTable)
     m_wheel->watch(m_tree);
     m_wheel->watch(m_tree->viewport());
     connect(m_tree, &TVxDirTreeView::NodeCommitted, this, &TVxDirTreeCombo28::commitClickedNode);
+
+    // What the computer node shows, without building it.
+    m_iconIndex = platform::ImageList::instance().computerIconIndex();
+    showText(platform::computerName());
+    m_tree->setSelectedPath(QStringLiteral("Drives"));
+
+    m_about = Version;
+    setLanguage(lnSysDefault);
+    LoadTreeTexts();
+    UpdateEditRect();
+}
+
+TVxDirTreeView* TVxDirTreeCombo28::Tree() const
+{
+    // Whoever looks at the tree sees it built, as it always was to them.
+    const_cast<TVxDirTreeCombo28*>(this)->buildTree();
+    return m_tree;
+}
+
+void TVxDirTreeCombo28::buildTree()
+{
+    if (treeBuilt())
+        return;
+    startFollowingChanges();
+    m_tree->BuildRoot();
+    m_tree->setExpandRoot(m_tree->ExpandRoot());
+    const QString shown = std::exchange(m_unbuiltFolder, QString());
+    if (shown.isEmpty() || !QFileInfo(shown).isDir())
+        return;
+    // The folder shown so far gets its node, named and drawn as the tree has it; nobody picked
+    // it, so nothing is raised, and a path being typed meanwhile stays.
+    const QString path = m_tree->SelectedPath();
+    const QScopedValueRollback<bool> refreshing(m_refreshingAfterChange, true);
+    m_tree->SelectPath(shown);
+    showSelectedNode();
+    m_tree->setSelectedPath(path);
+}
+
+void TVxDirTreeCombo28::startFollowingChanges()
+{
+    m_notifier = new platform::ChangeNotifier(this, m_mountTable);
+    const QString failure = registrationFailure(m_notifier->status());
+    if (!failure.isEmpty()) {
+        // Thrown from the event loop, where the application's error handler shows it, rather
+        // than from here, where it would stop whatever needed the tree. The notifier that failed
+        // stays and reports nothing: the picker works, without change notifications.
+        QMetaObject::invokeMethod(
+            this, [failure] { throw std::runtime_error(failure.toStdString()); },
+            Qt::QueuedConnection);
+    }
     connect(m_tree, &TVxDirTreeView::folderAboutToBeRead, m_notifier,
             &platform::ChangeNotifier::watchFolder);
     connect(m_tree, &TVxDirTreeView::folderRead, m_notifier,
@@ -88,19 +130,20 @@ TVxDirTreeCombo28::TVxDirTreeCombo28(QWidget* parent, const QString& mountTable)
             &TVxDirTreeCombo28::ShellChangeHandler);
     connect(m_notifier, &platform::ChangeNotifier::volumesChanged, this,
             &TVxDirTreeCombo28::ShellChangeHandler);
+}
 
-    m_tree->BuildRoot();
-    m_tree->setExpandRoot(true);
-    if (!m_tree->selectedNode() && m_tree->computerNode()) {
-        m_iconIndex = TVxDirTreeView::imageIndexOf(m_tree->computerNode());
-        showText(m_tree->computerNode()->text(0));
-        m_tree->setSelectedPath(QStringLiteral("Drives"));
-    }
-
-    m_about = Version;
-    setLanguage(lnSysDefault);
-    LoadTreeTexts();
+void TVxDirTreeCombo28::showUnbuiltFolder(const QString& folder)
+{
+    m_unbuiltFolder = folder;
+    const QString bare = StripTrailingBackslash(folder);
+    const platform::Volume volume = platform::volumeOf(bare);
+    if (!bare.isEmpty() && volume.mountPoint == bare)
+        showText(vxfilelist::driveCaption(volume.mountPoint, volume.label));
+    else
+        showText(bare.mid(bare.lastIndexOf(QLatin1Char('/')) + 1));
+    m_iconIndex = ShellSmallIconIndex(folder);
     UpdateEditRect();
+    update();
 }
 
 QString TVxDirTreeCombo28::SelectedPath() const
@@ -204,6 +247,7 @@ void TVxDirTreeCombo28::openTypedPath()
         showText(m_shownText);
         return;
     }
+    buildTree();
     const typedpath::Result result = typedpath::resolve(
         typed, QStandardPaths::writableLocation(QStandardPaths::HomeLocation), messageLanguage());
     if (result.folder.isEmpty()) {
@@ -242,6 +286,15 @@ void TVxDirTreeCombo28::OpenPath(const QString& path)
     if (!QDir::isAbsolutePath(path) || !QFileInfo(path).isDir())
         return;
     const QString folder = EnsureTrailingBackslash(path);
+    // Shown on screen, the picker follows changes to the folder from now on.
+    if (isVisible())
+        buildTree();
+    if (!treeBuilt()) {
+        m_tree->setSelectedPath(folder);
+        showUnbuiltFolder(folder);
+        emit PathChange(this, folder);
+        return;
+    }
     m_tree->SelectPath(folder);
     showSelectedNode();
     if (m_tree->SelectedPath() != folder)
@@ -256,7 +309,12 @@ void TVxDirTreeCombo28::followFileList()
         OpenPath(path);
         return;
     }
-    if (QTreeWidgetItem* computer = m_tree->computerNode()) {
+    if (!treeBuilt()) {
+        m_unbuiltFolder.clear();
+        m_iconIndex = platform::ImageList::instance().computerIconIndex();
+        showText(platform::computerName());
+        UpdateEditRect();
+    } else if (QTreeWidgetItem* computer = m_tree->computerNode()) {
         m_iconIndex = TVxDirTreeView::imageIndexOf(computer);
         showText(computer->text(0));
         UpdateEditRect();
@@ -266,17 +324,26 @@ void TVxDirTreeCombo28::followFileList()
 
 void TVxDirTreeCombo28::ResetTree()
 {
+    const bool built = treeBuilt();
     const bool updates = m_tree->updatesEnabled();
     m_tree->setUpdatesEnabled(false);
     m_tree->setCurrentItem(nullptr);
     m_tree->clear();
-    m_notifier->clearFolders();
+    if (built) {
+        m_notifier->clearFolders();
+    } else {
+        m_unbuiltFolder.clear();
+        startFollowingChanges();
+    }
     m_tree->BuildRoot();
+    if (!built)
+        m_tree->setExpandRoot(m_tree->ExpandRoot());
     m_tree->setUpdatesEnabled(updates);
 }
 
 void TVxDirTreeCombo28::ToggleDropDown()
 {
+    buildTree();
     setFocus();
     QPoint topLeft = mapToGlobal(QPoint(0, height()));
     if (const QScreen* display = screen()) {
@@ -312,6 +379,7 @@ void TVxDirTreeCombo28::ShellChangeHandler()
 
 bool TVxDirTreeCombo28::moveSelection(int& key)
 {
+    buildTree();
     QTreeWidgetItem* computer = m_tree->computerNode();
     if (!computer)
         return false;
@@ -399,6 +467,7 @@ void TVxDirTreeCombo28::keyPressEvent(QKeyEvent* event)
             openTypedPath();
             break;
         }
+        buildTree();
         m_tree->CommitSelection();
         setSelectedPath(m_tree->SelectedPath());
         emit PathChange(this, SelectedPath());
@@ -476,6 +545,8 @@ void TVxDirTreeCombo28::focusOutEvent(QFocusEvent* event)
 void TVxDirTreeCombo28::enterEvent(QEnterEvent* event)
 {
     QLineEdit::enterEvent(event);
+    // The pointer on the picker is a sign it is about to be used.
+    buildTree();
     if (m_tree->isVisible()) {
         setToolTip(QString());
         return;
@@ -495,6 +566,11 @@ void TVxDirTreeCombo28::leaveEvent(QEvent* event)
 void TVxDirTreeCombo28::paintEvent(QPaintEvent* event)
 {
     QLineEdit::paintEvent(event);
+    if (!treeBuilt() && !m_buildQueued) {
+        // Right after the frame this paint belongs to is shown.
+        m_buildQueued = true;
+        QMetaObject::invokeMethod(this, &TVxDirTreeCombo28::buildTree, Qt::QueuedConnection);
+    }
     const platform::ImageList& images = platform::ImageList::instance();
     if (m_iconIndex < 0 || m_iconIndex >= images.count())
         return;

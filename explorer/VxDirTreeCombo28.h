@@ -23,7 +23,10 @@ class ChangeNotifier;
 // it. Committing stores SelectedPath, points the linked file list view at it and raises
 // PathChange. With the tree closed, a folder path typed or pasted into the line and Enter is
 // committed the same way; one that is not a readable folder is refused with a message box and
-// changes nothing. Folder and volume changes on disk rebuild the tree.
+// changes nothing. Folder and volume changes on disk rebuild the tree. The tree's nodes, their
+// icons and the change notifications are made when first needed (the drop-down, a key, a typed
+// path, Tree()) or right after the picker's first paint: the closed picker shows its folder
+// without them.
 class TVxDirTreeCombo28 : public QLineEdit
 {
     Q_OBJECT
@@ -43,7 +46,11 @@ public:
     TVxDirTreeCombo28(QWidget* parent, const QString& mountTable);
 
     TVxSpeedButton* Btn() const { return m_btn; }
-    TVxDirTreeView* Tree() const { return m_tree; }
+    // The drop-down tree, built first if it was not yet.
+    TVxDirTreeView* Tree() const;
+    // Builds the tree's nodes and starts following changes on disk, once.
+    void buildTree();
+    bool treeBuilt() const { return m_notifier != nullptr; }
 
     // Setting stores the path in the tree and points a linked file list view at it; the shown
     // text, the icon and the tree's selection stay, and PathChange is not raised.
@@ -97,6 +104,10 @@ protected:
 private:
     void ShellChangeHandler();
     void showText(const QString& text);
+    // Shows a folder as its tree node will name it, before the tree is built.
+    void showUnbuiltFolder(const QString& folder);
+    // The change notifier and its links to the tree.
+    void startFollowingChanges();
     void openTypedPath();
     // The language the list this picker feeds speaks, which the program sets; the picker's own
     // Language stays as the window's layout gives it.
@@ -112,7 +123,11 @@ private:
     TVxSpeedButton* m_btn;
     TVxDirTreeView* m_tree;
     TNewWindowProc* m_wheel;
-    platform::ChangeNotifier* m_notifier;
+    // Made with the tree's nodes: null until then.
+    platform::ChangeNotifier* m_notifier = nullptr;
+    QString m_mountTable;
+    // The folder OpenPath showed before the tree was built, whose node the tree then selects.
+    QString m_unbuiltFolder;
     QPointer<TVxFilelistView28> m_fileList;
     QString m_about;
     // The text the picker last showed itself, which an edit left unfinished gives way to.
@@ -122,4 +137,5 @@ private:
     int m_treeHeight = 240;
     int m_iconIndex = -1;
     bool m_refreshingAfterChange = false;
+    bool m_buildQueued = false;
 };

@@ -147,6 +147,7 @@ void TVxFilelistView28::takeEntries(const QVector<ListingRow>& entries)
             rows.append(std::move(row));
     }
     m_model->clear();
+    m_drivesWaiting = false;
     m_readError = 0;
     m_folderNames = std::move(names);
     m_model->appendRows(std::move(rows));

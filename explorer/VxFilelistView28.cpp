@@ -81,12 +81,35 @@ TVxFilelistView28::~TVxFilelistView28() = default;
 
 const QVector<ListingRow>& TVxFilelistView28::rows() const
 {
+    listWaitingDrives();
     return m_model->rows();
 }
 
 int TVxFilelistView28::rowCount() const
 {
+    listWaitingDrives();
     return m_model->rowCount();
+}
+
+void TVxFilelistView28::listWaitingDrives() const
+{
+    if (!m_drivesWaiting)
+        return;
+    m_drivesWaiting = false;
+    QVector<ListingRow> listed;
+    vxfilelist::addDrives(listed, ListLanguage, QLocale());
+    m_model->appendRows(std::move(listed));
+    if (m_model->rowCount() > 0 && !selectionModel()->hasSelection())
+        selectionModel()->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::NoUpdate);
+}
+
+void TVxFilelistView28::showEvent(QShowEvent* event)
+{
+    QTreeView::showEvent(event);
+    // After the frame that shows it: the window comes up first, the volumes' rows next.
+    if (m_drivesWaiting)
+        QMetaObject::invokeMethod(
+            this, [this] { listWaitingDrives(); }, Qt::QueuedConnection);
 }
 
 QString TVxFilelistView28::About() const
@@ -140,6 +163,7 @@ void TVxFilelistView28::setDirectory(const QString& value)
     if (m_deferredFolderReads && !vxfilelist::isDrivesText(m_directory)) {
         // The rows of another folder must not stay under this one's name meanwhile.
         m_model->clear();
+        m_drivesWaiting = false;
         m_folderNames.clear();
         m_readError = 0;
         if (isDrivesLayout())
@@ -154,6 +178,7 @@ void TVxFilelistView28::takeListing(QVector<ListingRow> rows, std::vector<QByteA
                                     int readError)
 {
     m_model->clear();
+    m_drivesWaiting = false;
     if (isDrivesLayout())
         CreateFileColumns();
     m_readError = readError;
@@ -311,6 +336,7 @@ void TVxFilelistView28::UpdateFileList()
     {
         const WaitCursor hourglass;
         m_model->clear();
+        m_drivesWaiting = false;
         m_readError = 0;
         m_folderNames.clear();
         if (vxfilelist::isDrivesText(m_directory)) {
@@ -408,6 +434,12 @@ bool TVxFilelistView28::AddFiles(const QString& pattern, quint32 mask)
 void TVxFilelistView28::AddDrives()
 {
     m_sortingEnabled = false;
+    // A list not shown (a hidden pane, a window still being built) reads the volumes and their
+    // sizes only once it is shown or its rows are asked for.
+    if (!isVisible()) {
+        m_drivesWaiting = true;
+        return;
+    }
     QVector<ListingRow> listed;
     vxfilelist::addDrives(listed, ListLanguage, QLocale());
     m_model->appendRows(std::move(listed));

@@ -215,8 +215,11 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Lists the volumes a hidden list left for later, if it did.
+    void listWaitingDrives() const;
     // After a read: the unreadable folder's signal and, once, its box.
     void reportReadError();
     void selectRowWithPath(const QString& path);
@@ -264,6 +267,8 @@ private:
     QString m_parentDirCaption;
     bool m_showFolders = true;
     bool m_sortingEnabled = true;
+    // The drives layout's rows are still to be read: the list was hidden when it was filled.
+    mutable bool m_drivesWaiting = false;
     int m_sortColumn = 0;
     bool m_descending = true;
 };
