@@ -188,7 +188,6 @@ void TForm1::ApplyLanguage()
     m_oldNumberBox->adjustSize();
     m_trackTagsBox->setText(tagwritetexts::entry(tagwritetexts::Option));
     m_trackTagsBox->adjustSize();
-    m_trackTagsBox->move(m_oldNumberBox->geometry().right() + 16, m_oldNumberBox->y());
     m_firstNumber->applyLanguage();
     m_entryOrder->applyLanguage();
     m_status->applyLanguage();

@@ -192,7 +192,7 @@ void TForm1::createCentralControls()
 
     m_groupBox1 = new QGroupBox(central);
     m_groupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    m_groupBox1->setFixedHeight(88);
+    m_groupBox1->setFixedHeight(110);
     m_label1 = new QLabel(m_groupBox1);
     m_label1->setObjectName(QStringLiteral("Label1"));
     m_label1->move(8, 16);
@@ -208,12 +208,13 @@ void TForm1::createCentralControls()
     m_oldNumberBox = new QCheckBox(m_groupBox1);
     m_oldNumberBox->setObjectName(QStringLiteral("OldNumberBox"));
     m_oldNumberBox->move(304, 35);
-    // Placed after the box before it once their texts are known (ApplyLanguage).
+    // The options of the run's extra writes each get a row: their texts are long in French.
     m_trackTagsBox = new QCheckBox(m_groupBox1);
     m_trackTagsBox->setObjectName(QStringLiteral("TrackTagsBox"));
+    m_trackTagsBox->move(8, 62);
     m_entryOrderBox = new QCheckBox(m_groupBox1);
     m_entryOrderBox->setObjectName(QStringLiteral("EntryOrderBox"));
-    m_entryOrderBox->move(8, 62);
+    m_entryOrderBox->move(8, 84);
     m_firstNumber = new FirstNumberHint(m_spinEdit1, m_spinEdit2, m_groupBox1);
     m_firstNumber->move(304, 16);
     layout->addWidget(m_groupBox1);

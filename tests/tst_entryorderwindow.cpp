@@ -171,7 +171,8 @@ void TestEntryOrderWindow::enabledOnlyWhereTheVolumeKeepsTheOrder()
     // Inside the Operation group, over none of its other controls.
     auto* group = w.form->findChild<QWidget*>(u"GroupBox1"_qs);
     QVERIFY(group->rect().contains(w.option()->geometry()));
-    for (const char* name : {"SpinEdit1", "SpinEdit2", "OldNumberBox", "Label1", "Label2"})
+    for (const char* name :
+         {"SpinEdit1", "SpinEdit2", "OldNumberBox", "TrackTagsBox", "Label1", "Label2"})
         QVERIFY2(!w.form->findChild<QWidget*>(QLatin1String(name))
                       ->geometry()
                       .intersects(w.option()->geometry()),
