@@ -15,9 +15,9 @@
 // build folder, on disk, not tmpfs) unless --dir is given; HOME and XDG folders of the program
 // point inside it, so no user's history is touched.
 //
-//   bench_rename [--rounds N] [--quick] [--seed S] [--dir FOLDER]
+//   bench_rename [--rounds N] [--quick | --large] [--seed S] [--dir FOLDER]
 //
-// --quick runs 10,000 files only.
+// --quick runs 10,000 files only, --large the large case only: 99,998 files (see main).
 
 #include <algorithm>
 #include <chrono>
@@ -318,6 +318,7 @@ int main(int argc, char* argv[])
 {
     int rounds = 7;
     bool quick = false;
+    bool large = false;
     unsigned seed = unsigned(std::random_device{}());
     g_binDir = selfDir();
     std::string root = g_binDir + "/bench-rename-data";
@@ -325,6 +326,8 @@ int main(int argc, char* argv[])
         const std::string arg = argv[i];
         if (arg == "--quick")
             quick = true;
+        else if (arg == "--large")
+            large = true;
         else if (arg == "--rounds" && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--seed" && i + 1 < argc)
@@ -332,7 +335,7 @@ int main(int argc, char* argv[])
         else if (arg == "--dir" && i + 1 < argc)
             root = argv[++i];
         else {
-            std::fprintf(stderr, "usage: bench_rename [--rounds N] [--quick] [--seed S] "
+            std::fprintf(stderr, "usage: bench_rename [--rounds N] [--quick | --large] [--seed S] "
                                  "[--dir FOLDER]\n");
             return 2;
         }
@@ -344,9 +347,12 @@ int main(int argc, char* argv[])
     ::mkdir(g_home.c_str(), 0700);
     ::mkdir((g_home + "/run").c_str(), 0700);
     std::printf("seed %u, %d rounds, folders under %s\n", seed, rounds, root.c_str());
-    for (const int files : {10000, 100000}) {
-        if (quick && files > 10000)
-            break;
+    // 99,998 rather than 100,000: the files are numbered with five digits, and a six-digit
+    // number (100000 and up) would sort among them by name, so the program's name order would
+    // no longer be the numbers' order the checks expect.
+    for (const int files : {10000, 99998}) {
+        if ((quick && files > 10000) || (large && files == 10000))
+            continue;
         for (const Case c : {Case::Shift, Case::Reversal, Case::Random}) {
             if (!measure(root, files, c, rounds, seed))
                 return 1;

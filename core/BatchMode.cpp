@@ -516,15 +516,17 @@ int run(const Options& options, QTextStream& out, QTextStream& err)
     const QByteArray directory =
         withTrailingSeparator(renaming::absoluteFolderPath(options.folder));
     QVector<ListingRow> listing;
+    // Every name of the folder, from the same read, for the run's checks (a preview needs none).
     std::vector<QByteArray> folderNames;
-    if (!trackpipeline::readListing(directory, &listing, &folderNames)) {
+    const bool renames = options.command == Command::Rename;
+    if (!trackpipeline::readListing(directory, &listing, renames ? &folderNames : nullptr)) {
         // A short listing would be renumbered as if it were the whole folder.
         err << QStringLiteral("The folder \"%1\" could not be read whole.")
                    .arg(nameescape::escaped(options.folder))
             << '\n';
         return 2;
     }
-    QVector<TrackRow> rows = trackpipeline::orderedTracks(listing, options.order);
+    QVector<TrackRow> rows = trackpipeline::orderedTracks(std::move(listing), options.order);
     if (options.order == Order::Tag) {
         QStringList unread;
         tagtrackorder::sortByTags(directory, &rows, &unread);
@@ -564,8 +566,9 @@ int run(const Options& options, QTextStream& out, QTextStream& err)
         code = batchentryorder::write(directory, names, out, err);
     } else if (options.command == Command::Preview) {
         printPreview(rows, out);
-        for (const TrackRow& row : rows)
-            names.append(row.nameBytes);
+        // The playlist's names, only when there is one to write.
+        for (qsizetype i = 0; !options.playlist.isEmpty() && i < rows.size(); ++i)
+            names.append(rows[i].nameBytes);
     } else {
         // Reading the tags takes a while: the files are looked at again before the run.
         code = renameRows(directory, rows, options.writeTrackTags, out, err, &names,

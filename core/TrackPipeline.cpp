@@ -12,6 +12,33 @@
 
 namespace trackpipeline {
 
+namespace {
+
+// Puts the rows in `order` (order[i]: the row that goes to place i) by moving each once along
+// its cycle: no second vector of rows at any time.
+template <typename Rows, typename Order> void reorder(Rows* rows, const Order& order)
+{
+    std::vector<bool> placed(size_t(order.size()), false);
+    for (qsizetype start = 0; start < qsizetype(order.size()); ++start) {
+        if (placed[size_t(start)])
+            continue;
+        auto held = std::move((*rows)[start]);
+        qsizetype at = start;
+        for (;;) {
+            placed[size_t(at)] = true;
+            const qsizetype from = order[at];
+            if (from == start) {
+                (*rows)[at] = std::move(held);
+                break;
+            }
+            (*rows)[at] = std::move((*rows)[from]);
+            at = from;
+        }
+    }
+}
+
+} // namespace
+
 VxListingOptions listingOptions()
 {
     VxListingOptions listing;
@@ -60,22 +87,19 @@ QVector<TrackRow> tracks(const QVector<ListingRow>& listing)
 
 void sortTracks(QVector<TrackRow>* rows, int column)
 {
-    QVector<TrackRow> sorted;
-    sorted.reserve(rows->size());
-    for (const int index : trackrules::sortedOrder(*rows, column))
-        sorted.append(std::move((*rows)[index]));
-    *rows = std::move(sorted);
+    reorder(rows, trackrules::sortedOrder(*rows, column));
 }
 
-QVector<TrackRow> orderedTracks(const QVector<ListingRow>& listing, Order order)
+QVector<TrackRow> orderedTracks(QVector<ListingRow> listing, Order order)
 {
     // The window lists a folder sorted by name; a header click then sorts that list.
-    QVector<ListingRow> sorted = sortListing(listing, vxcolumn::Name, false);
+    reorder(&listing, VxFileListSort(vxcolumn::Name, false, QString()).order(listing));
     if (order == Order::Size)
-        sorted = sortListing(sorted, vxcolumn::Size, true);
+        reorder(&listing, VxFileListSort(vxcolumn::Size, true, QString()).order(listing));
     else if (order == Order::Date)
-        sorted = sortListing(sorted, vxcolumn::Modified, true);
-    QVector<TrackRow> rows = tracks(sorted);
+        reorder(&listing, VxFileListSort(vxcolumn::Modified, true, QString()).order(listing));
+    QVector<TrackRow> rows = tracks(listing);
+    listing = QVector<ListingRow>();
     if (order == Order::Number || order == Order::Name)
         sortTracks(&rows, order == Order::Number ? 0 : 1);
     return rows;

@@ -41,7 +41,8 @@ QVector<ListingRow> sortListing(const QVector<ListingRow>& rows, int column, boo
 QVector<TrackRow> tracks(const QVector<ListingRow>& listing);
 // Sorted as a click on the Number (0) or Name (1) header sorts them; ties keep their order.
 void sortTracks(QVector<TrackRow>* rows, int column);
-// The rows of a listing in `order`, from the listing as the folder gives it.
-QVector<TrackRow> orderedTracks(const QVector<ListingRow>& listing, Order order);
+// The rows of a listing in `order`, from the listing as the folder gives it. A listing moved in
+// is sorted in place and let go before the rows are sorted: no second copy of either.
+QVector<TrackRow> orderedTracks(QVector<ListingRow> listing, Order order);
 
 } // namespace trackpipeline

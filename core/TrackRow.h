@@ -31,15 +31,15 @@ struct TrackRow
     // How many characters of the title's old track number the numbering left out of the new
     // name, which the preview then leaves out too.
     qsizetype droppedNumberLength = 0;
-    // Left out of the run by the user: no number, no new name, the file keeps its name.
-    bool leftOut = false;
     // Why renaming the file to its preview name would fail; empty when it would not.
     QString previewProblem;
-    bool isFolder = false;
     // The file's identity as the listing read it (ListingRow): inode 0 when it has none.
-    bool birthKnown = false;
     quint64 inode = 0;
     qint64 birthNsec = 0;
+    bool birthKnown = false;
+    // Left out of the run by the user: no number, no new name, the file keeps its name.
+    bool leftOut = false;
+    bool isFolder = false;
 
     // The current number text, or empty.
     QString caption() const;

@@ -284,8 +284,9 @@ void RenameEngine::advanceGroup(int g, int rowStep)
         return;
     const RenameGroup& group = m_plan.groups()[size_t(g)];
     const int members = int(group.rows.size());
-    // Spread the group's renames over its rows' steps, so the bar moves evenly.
-    const int target = ((rowStep + 1) * group.length() + members - 1) / members;
+    // Spread the group's renames over its rows' steps, so the bar moves evenly (in 64 bits: a
+    // cycle of some 50,000 files overflows the product).
+    const int target = int((qint64(rowStep + 1) * group.length() + members - 1) / members);
     int& state = m_state[size_t(g)];
     if (group.exchange && !announceExchanges(g))
         return;
