@@ -34,8 +34,10 @@ Q_DECLARE_METATYPE(FuseVolume::Kind)
 
 namespace {
 
-// Made last first, so that the folder's entry order is the reverse of the list's.
-const QByteArrayList kMade{"cover.jpg", "c.mp3", "Extras/", "b.mp3", "a.mp3"};
+// The files made last first, so that their entry order is the reverse of the list's; the
+// subfolder before them: through FUSE it stays where it is, and a gap before an entry that stays
+// lets the FAT driver place a later name in it (seen twice on loaded test machines).
+const QByteArrayList kMade{"Extras/", "cover.jpg", "c.mp3", "b.mp3", "a.mp3"};
 
 QString english(int entry)
 {
@@ -241,7 +243,7 @@ void TestEntryOrderWindow::commandWritesTheListsOrder()
     // Folders stay in their places on this driver; the files come in the list's order.
     const QByteArrayList inImage =
         imageNames(volume.unmount() ? volume.imagePath() : QString(), "Album");
-    QCOMPARE(inImage, (QByteArrayList{"a.mp3", "b.mp3", "Extras/", "c.mp3", "cover.jpg"}));
+    QCOMPARE(inImage, (QByteArrayList{"Extras/", "a.mp3", "b.mp3", "c.mp3", "cover.jpg"}));
 }
 
 void TestEntryOrderWindow::optionRememberedAndWrittenAfterRenames()
