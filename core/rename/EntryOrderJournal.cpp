@@ -1,5 +1,6 @@
 #include "core/rename/EntryOrderJournal.h"
 
+#include "core/rename/JournalOpen.h"
 #include "core/rename/RenameJournal.h"
 #include "platform/SyncedFolder.h"
 
@@ -140,29 +141,9 @@ int EntryOrderJournal::create(const platform::SyncedFolder& folder, const EntryO
 EntryOrderJournal::Load EntryOrderJournal::open(const platform::SyncedFolder& folder,
                                                 QString* detail)
 {
-    QString problem;
-    const int e = m_file.openLocked(folder, fileName());
-    const platform::FileError kind = platform::fileErrorOf(e);
-    if (kind == platform::FileError::NotFound)
-        return Load::Missing;
-    if (kind == platform::FileError::Busy)
-        return Load::Busy;
-    if (e != 0)
-        problem = platform::sysErrorText(e);
-    else if (m_file.size() > kMaxBytes)
-        problem = QStringLiteral("it is larger than any journal this program writes");
-    QByteArray bytes;
-    if (problem.isEmpty()) {
-        const int readError = m_file.readAll(&bytes);
-        if (readError != 0)
-            problem = platform::sysErrorText(readError);
-    }
-    const Load load = problem.isEmpty() ? parse(bytes, &problem) : Load::Damaged;
-    if (detail)
-        *detail = problem;
-    if (load != Load::Ok)
-        m_file.close();
-    return load;
+    return openJournal<Load>(
+        m_file, folder, fileName(), kMaxBytes, detail,
+        [this](const QByteArray& bytes, QString* problem) { return parse(bytes, problem); });
 }
 
 EntryOrderJournal::Load EntryOrderJournal::parse(const QByteArray& bytes, QString* detail)

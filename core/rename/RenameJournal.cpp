@@ -1,5 +1,6 @@
 #include "core/rename/RenameJournal.h"
 
+#include "core/rename/JournalOpen.h"
 #include "core/rename/TagRecord.h"
 #include "platform/SyncedFolder.h"
 
@@ -320,34 +321,9 @@ int RenameJournal::create(const platform::SyncedFolder& folder, const RenamePlan
 
 RenameJournal::Load RenameJournal::open(const platform::SyncedFolder& folder, QString* detail)
 {
-    QString problem;
-    const int e = m_file.openLocked(folder, fileName());
-    const platform::FileError kind = platform::fileErrorOf(e);
-    if (kind == platform::FileError::NotFound)
-        return Load::Missing;
-    if (kind == platform::FileError::Busy)
-        return Load::Busy;
-    if (kind == platform::FileError::SymbolicLink)
-        problem = QStringLiteral("it is a symbolic link, not a file");
-    else if (kind == platform::FileError::Invalid)
-        problem = QStringLiteral("it is not a regular file");
-    else if (e != 0)
-        problem = platform::sysErrorText(e);
-    else if (m_file.size() > m_maxBytes)
-        problem = QStringLiteral("it is larger than any journal this program writes");
-
-    QByteArray bytes;
-    if (problem.isEmpty()) {
-        const int readError = m_file.readAll(&bytes);
-        if (readError != 0)
-            problem = platform::sysErrorText(readError);
-    }
-    const Load load = problem.isEmpty() ? parse(bytes, &problem) : Load::Damaged;
-    if (detail)
-        *detail = problem;
-    if (load != Load::Ok)
-        m_file.close();
-    return load;
+    return openJournal<Load>(
+        m_file, folder, fileName(), m_maxBytes, detail,
+        [this](const QByteArray& bytes, QString* problem) { return parse(bytes, problem); });
 }
 
 RenameJournal::Load RenameJournal::parse(const QByteArray& bytes, QString* detail)
