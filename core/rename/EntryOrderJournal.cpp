@@ -118,20 +118,8 @@ int EntryOrderJournal::create(const platform::SyncedFolder& folder, const EntryO
     if (bytes.size() + (2 * qint64(plan.names.size()) + 8) * kRecordSize > kMaxBytes)
         return platform::errorNumber(platform::FileError::TooLarge);
 
-    int e = m_file.createExclusive(folder, fileName());
-    if (e != 0)
+    if (const int e = writeJournalFile(m_file, folder, fileName(), bytes); e != 0)
         return e;
-    e = m_file.append(bytes);
-    if (e == 0)
-        e = m_file.sync();
-    if (e == 0)
-        e = folder.sync();
-    if (e != 0) {
-        // Nothing was moved yet: the half-written journal is ours to drop.
-        m_file.close();
-        folder.remove(fileName());
-        return e;
-    }
     m_plan = plan;
     m_lastIntent = Intent();
     m_allOut = false;

@@ -4,6 +4,24 @@
 
 namespace renaming {
 
+int writeJournalFile(platform::SyncedFile& file, const platform::SyncedFolder& folder,
+                     const QByteArray& name, const QByteArray& bytes)
+{
+    int e = file.createExclusive(folder, name);
+    if (e != 0)
+        return e;
+    e = file.append(bytes);
+    if (e == 0)
+        e = file.sync();
+    if (e == 0)
+        e = folder.sync();
+    if (e != 0) {
+        file.close();
+        folder.remove(name);
+    }
+    return e;
+}
+
 JournalRead readJournalFile(platform::SyncedFile& file, const platform::SyncedFolder& folder,
                             const QByteArray& name, qint64 maxBytes, QByteArray* bytes,
                             QString* problem)

@@ -18,6 +18,12 @@ enum class JournalRead
     Done,    // opened and locked; read whole unless a problem is given
 };
 
+// Creates the journal `name` in `folder` (never over an existing file), writes `bytes` and makes
+// it and its name durable, leaving `file` open and locked on it. Journals are written before
+// anything moves, so on failure the half-written one is ours to drop and is removed.
+int writeJournalFile(platform::SyncedFile& file, const platform::SyncedFolder& folder,
+                     const QByteArray& name, const QByteArray& bytes);
+
 // Opens the journal `name` in `folder` and takes its lock, then reads it whole into `bytes`
 // when it is a regular file of at most `maxBytes`. Otherwise `problem` says why it was not read.
 JournalRead readJournalFile(platform::SyncedFile& file, const platform::SyncedFolder& folder,

@@ -291,20 +291,8 @@ int RenameJournal::create(const platform::SyncedFolder& folder, const RenamePlan
     if (bytes.size() + records * kRecordSize > m_maxBytes)
         return platform::errorNumber(platform::FileError::TooLarge);
 
-    int e = m_file.createExclusive(folder, fileName());
-    if (e != 0)
+    if (const int e = writeJournalFile(m_file, folder, fileName(), bytes); e != 0)
         return e;
-    e = m_file.append(bytes);
-    if (e == 0)
-        e = m_file.sync();
-    if (e == 0)
-        e = folder.sync();
-    if (e != 0) {
-        // Nothing was renamed yet: the half-written journal is ours to drop.
-        m_file.close();
-        folder.remove(fileName());
-        return e;
-    }
     m_plan = plan;
     m_runPrefix = runPrefix;
     m_tagRecords.clear();
