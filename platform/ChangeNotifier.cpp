@@ -1,6 +1,7 @@
 #include "platform/ChangeNotifier.h"
 
 #include "platform/DirEnum.h"
+#include "platform/InotifyEvents.h"
 #include "platform/MountTable.h"
 
 #include <QFile>
@@ -172,40 +173,32 @@ void ChangeNotifier::readEvents()
     };
     QStringList reread;
     bool overflowed = false;
-    alignas(inotify_event) char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t length = ::read(m_fd, buffer, sizeof buffer);
-        if (length <= 0)
-            break;
-        for (ssize_t at = 0; at < length;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            at += ssize_t(sizeof(inotify_event) + event->len);
-            if (event->mask & IN_Q_OVERFLOW) {
-                overflowed = true;
-                continue;
-            }
-            const QList<QString> folders = m_foldersOfWatch.values(event->wd);
-            if (event->mask & (SelfEvents | IN_IGNORED)) {
-                // A moved folder would be followed where it went; its path is read again.
-                for (const QString& folder : folders) {
-                    m_watchOf.remove(folder);
-                    if (!reread.contains(folder))
-                        reread.append(folder);
-                }
-                m_foldersOfWatch.remove(event->wd);
-                if (!(event->mask & IN_IGNORED))
-                    ::inotify_rm_watch(m_fd, event->wd);
-                continue;
-            }
-            if (event->len == 0)
-                continue;
-            const QByteArray name(event->name);
-            for (const QString& folder : folders) {
-                if (followName(folder, name))
-                    note(folder);
-            }
+    readInotifyEvents(m_fd, [&](const inotify_event& event) {
+        if (event.mask & IN_Q_OVERFLOW) {
+            overflowed = true;
+            return;
         }
-    }
+        const QList<QString> folders = m_foldersOfWatch.values(event.wd);
+        if (event.mask & (SelfEvents | IN_IGNORED)) {
+            // A moved folder would be followed where it went; its path is read again.
+            for (const QString& folder : folders) {
+                m_watchOf.remove(folder);
+                if (!reread.contains(folder))
+                    reread.append(folder);
+            }
+            m_foldersOfWatch.remove(event.wd);
+            if (!(event.mask & IN_IGNORED))
+                ::inotify_rm_watch(m_fd, event.wd);
+            return;
+        }
+        if (event.len == 0)
+            return;
+        const QByteArray name(event.name);
+        for (const QString& folder : folders) {
+            if (followName(folder, name))
+                note(folder);
+        }
+    });
     if (overflowed)
         reread = m_subfolders.keys();
     for (const QString& folder : reread) {

@@ -146,6 +146,36 @@ int statEntry(int dirFd, const QByteArray& name, const Caller& caller, DirEntry*
     return 0;
 }
 
+// Reads `dir` entry by entry, handing each to `take`, which adds what it lists to `out` and
+// returns 0 to go on or the error that stops the listing. Part of a folder is no listing of it:
+// on any failure nothing read is kept and `*error` (when given) says why.
+template <typename Take>
+bool listFolder(const QByteArray& dir, std::vector<DirEntry>& out, int* error, Take take)
+{
+    int ignored = 0;
+    int& failure = error ? *error : ignored;
+    failure = 0;
+    DirStream stream(dir);
+    if (!stream.isOpen()) {
+        failure = stream.error();
+        return false;
+    }
+    const size_t before = out.size();
+    const int dirFd = stream.fd();
+    const Caller caller;
+    while (const dirent* e = stream.next()) {
+        failure = take(dirFd, *e, caller);
+        if (failure != 0)
+            break;
+    }
+    if (failure == 0)
+        failure = stream.error();
+    if (failure == 0)
+        return true;
+    out.erase(out.begin() + std::ptrdiff_t(before), out.end());
+    return false;
+}
+
 } // namespace
 
 bool wildcardMatch(const QByteArray& pattern, const QByteArray& name)
@@ -157,85 +187,44 @@ bool wildcardMatch(const QByteArray& pattern, const QByteArray& name)
 bool enumerateDirectory(const QByteArray& dir, const QByteArray& pattern,
                         std::vector<DirEntry>& out, int* error, std::vector<QByteArray>* allNames)
 {
-    int ignored = 0;
-    int& failure = error ? *error : ignored;
-    failure = 0;
-    DirStream stream(dir);
-    if (!stream.isOpen()) {
-        failure = stream.error();
-        return false;
-    }
-    const size_t before = out.size();
     std::vector<QByteArray> names;
-    const int dirFd = stream.fd();
-    const Caller caller;
-    bool whole = true;
-    while (const dirent* e = stream.next()) {
-        const QByteArray name(e->d_name);
-        if (allNames && !isDotEntry(e->d_name))
-            names.push_back(name);
-        if (!wildcardMatch(pattern, name))
-            continue;
-        DirEntry entry;
-        if (const int statError = statEntry(dirFd, name, caller, &entry); statError != 0) {
-            // An entry removed since it was read is simply gone; any other failure leaves
-            // an entry out that is still there.
-            if (statError == ENOENT)
-                continue;
-            failure = statError;
-            whole = false;
-            break;
-        }
-        out.push_back(std::move(entry));
-    }
-    if (whole && stream.error() == 0) {
-        if (allNames)
-            *allNames = std::move(names);
-        return true;
-    }
-    if (whole)
-        failure = stream.error();
-    // Part of a folder is no listing of it: nothing read is kept.
-    out.erase(out.begin() + std::ptrdiff_t(before), out.end());
-    return false;
+    const bool listed =
+        listFolder(dir, out, error, [&](int dirFd, const dirent& e, const Caller& caller) {
+            const QByteArray name(e.d_name);
+            if (allNames && !isDotEntry(e.d_name))
+                names.push_back(name);
+            if (!wildcardMatch(pattern, name))
+                return 0;
+            DirEntry entry;
+            if (const int statError = statEntry(dirFd, name, caller, &entry); statError != 0) {
+                // An entry removed since it was read is simply gone; any other failure leaves
+                // an entry out that is still there.
+                return statError == ENOENT ? 0 : statError;
+            }
+            out.push_back(std::move(entry));
+            return 0;
+        });
+    if (listed && allNames)
+        *allNames = std::move(names);
+    return listed;
 }
 
 bool enumerateSubfolders(const QByteArray& dir, std::vector<DirEntry>& out, int* error)
 {
-    int ignored = 0;
-    int& failure = error ? *error : ignored;
-    failure = 0;
-    DirStream stream(dir);
-    if (!stream.isOpen()) {
-        failure = stream.error();
-        return false;
-    }
-    const size_t before = out.size();
-    const int dirFd = stream.fd();
-    const Caller caller;
-    while (const dirent* e = stream.next()) {
-        if (isDotEntry(e->d_name))
-            continue;
+    return listFolder(dir, out, error, [&out](int dirFd, const dirent& e, const Caller& caller) {
+        if (isDotEntry(e.d_name))
+            return 0;
         // Links count as what they point to; some file systems give no types at all.
-        if (e->d_type != DT_DIR && e->d_type != DT_LNK && e->d_type != DT_UNKNOWN)
-            continue;
+        if (e.d_type != DT_DIR && e.d_type != DT_LNK && e.d_type != DT_UNKNOWN)
+            return 0;
         struct stat st;
-        if (::fstatat(dirFd, e->d_name, &st, 0) != 0 &&
-            ::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno == ENOENT)
-                continue;
-            failure = errno;
-            break;
-        }
+        if (::fstatat(dirFd, e.d_name, &st, 0) != 0 &&
+            ::fstatat(dirFd, e.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno == ENOENT ? 0 : errno;
         if (S_ISDIR(st.st_mode))
-            out.push_back(entryOf(QByteArray(e->d_name), st, caller));
-    }
-    if (failure == 0)
-        failure = stream.error();
-    if (failure == 0)
-        return true;
-    out.erase(out.begin() + std::ptrdiff_t(before), out.end());
-    return false;
+            out.push_back(entryOf(QByteArray(e.d_name), st, caller));
+        return 0;
+    });
 }
 
 int readEntry(int folderFd, const QByteArray& name, DirEntry* out)

@@ -1,4 +1,5 @@
 #include "platform/FolderChangeWatch.h"
+#include "platform/InotifyEvents.h"
 
 #include <QSocketNotifier>
 
@@ -88,38 +89,30 @@ void FolderChangeWatch::readEvents()
 {
     if (m_fd < 0)
         return;
-    alignas(inotify_event) char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t length = ::read(m_fd, buffer, sizeof buffer);
-        if (length <= 0)
-            break;
-        for (ssize_t at = 0; at < length;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            at += ssize_t(sizeof(inotify_event) + event->len);
-            if (event->mask & IN_Q_OVERFLOW) {
-                if (m_watch >= 0)
-                    m_changes.reread = true;
-                continue;
-            }
-            if (m_watch < 0 || event->wd != m_watch)
-                continue;
-            if (event->mask & (SelfEvents | IN_IGNORED | IN_UNMOUNT)) {
-                // A moved folder is still followed where it went, which is not what is listed.
-                if (!(event->mask & IN_IGNORED))
-                    ::inotify_rm_watch(m_fd, m_watch);
-                m_watch = -1;
-                m_changes.folderGone = true;
+    readInotifyEvents(m_fd, [this](const inotify_event& event) {
+        if (event.mask & IN_Q_OVERFLOW) {
+            if (m_watch >= 0)
                 m_changes.reread = true;
-                continue;
-            }
-            if (event->len == 0) {
-                // The folder's own status: it may have become unreadable.
-                m_changes.reread = true;
-                continue;
-            }
-            noteName(QByteArray(event->name));
+            return;
         }
-    }
+        if (m_watch < 0 || event.wd != m_watch)
+            return;
+        if (event.mask & (SelfEvents | IN_IGNORED | IN_UNMOUNT)) {
+            // A moved folder is still followed where it went, which is not what is listed.
+            if (!(event.mask & IN_IGNORED))
+                ::inotify_rm_watch(m_fd, m_watch);
+            m_watch = -1;
+            m_changes.folderGone = true;
+            m_changes.reread = true;
+            return;
+        }
+        if (event.len == 0) {
+            // The folder's own status: it may have become unreadable.
+            m_changes.reread = true;
+            return;
+        }
+        noteName(QByteArray(event.name));
+    });
     if (m_changes.reread) {
         m_changes.names.clear();
         m_seen.clear();

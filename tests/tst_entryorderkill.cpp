@@ -3,6 +3,7 @@
 #include "core/rename/RenameRecovery.h"
 #include "tests/support/EntryOrderFolder.h"
 #include "tests/support/FuseVolume.h"
+#include "tests/support/KillRun.h"
 #include "tests/support/TestDir.h"
 
 #include <QCoreApplication>
@@ -138,15 +139,6 @@ int callsOfWholeRun(const KillKind& kind)
     return calls;
 }
 
-quint32 killSeed()
-{
-    const quint32 seed = qEnvironmentVariableIsSet("ORVEN_KILL_SEED")
-                             ? quint32(qEnvironmentVariableIntValue("ORVEN_KILL_SEED"))
-                             : QRandomGenerator::system()->generate();
-    qInfo("seed %u (replay with ORVEN_KILL_SEED=%u)", seed, seed);
-    return seed;
-}
-
 // Settles what a killed run left; empty, or what went wrong.
 QString settle(const KillFolder& folder, bool finish, bool* recovered)
 {
@@ -215,7 +207,7 @@ void TestEntryOrderKill::killedRunsRecoveredBothWays()
     const bool campaign = qEnvironmentVariableIsSet("ORVEN_ORDER_KILL_ROUNDS");
     const int rounds =
         campaign ? qMax(1, qEnvironmentVariableIntValue("ORVEN_ORDER_KILL_ROUNDS")) : 1;
-    QRandomGenerator random(killSeed());
+    QRandomGenerator random(killrun::killSeed());
     const int stride = campaign ? 1 : 3;
     const int first = 1 + int(random.bounded(quint32(stride)));
     int kills = 0;

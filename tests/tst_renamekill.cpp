@@ -3,6 +3,7 @@
 #include "core/rename/RenameJournal.h"
 #include "core/rename/RenameRecovery.h"
 #include "platform/SyncedFolder.h"
+#include "tests/support/KillRun.h"
 #include "tests/support/RenameRun.h"
 #include "tests/support/TestDir.h"
 
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -25,12 +25,12 @@ using renaming::RenameRequest;
 // system call, with the run's file system either doing no-replace renames itself or refusing
 // them (so that every rename goes through a placeholder). After each kill the run is
 // recovered and every file must be under its old or its new name with its own content.
+using namespace killrun;
 using namespace renametest;
 
 namespace {
 
 const QByteArray kChildArgument = QByteArrayLiteral("--rename-child");
-const QString kJournal = QString::fromLatin1(RenameJournal::fileName());
 
 QByteArray number(int n)
 {
@@ -96,14 +96,8 @@ int runChild(const QByteArray& path, const QByteArray& which)
 // One traced run of the child over `dir`; `straceOptions` say what to inject or log.
 int traceChild(const QStringList& straceOptions, const TestDir& dir, const QByteArray& which)
 {
-    QProcess child;
-    QStringList arguments{QStringLiteral("-f")};
-    arguments << straceOptions << QCoreApplication::applicationFilePath()
-              << QString::fromLatin1(kChildArgument) << dir.path() << QString::fromLatin1(which);
-    child.start(QStringLiteral("strace"), arguments);
-    if (!child.waitForStarted() || !child.waitForFinished(60000))
-        return -1;
-    return child.exitStatus() == QProcess::CrashExit ? -9 : child.exitCode();
+    return killrun::traceSelf(straceOptions, {QString::fromLatin1(kChildArgument), dir.path(),
+                                              QString::fromLatin1(which)});
 }
 
 // The lines of a strace log, of the calls that decide the order of the writes.
@@ -152,44 +146,6 @@ bool recordDurableBefore(const QStringList& calls, qsizetype at, const QString& 
             return false;
     }
     return false;
-}
-
-// The seed of a run of kills, from ORVEN_KILL_SEED to replay one, printed.
-quint32 killSeed()
-{
-    const quint32 seed = qEnvironmentVariableIsSet("ORVEN_KILL_SEED")
-                             ? quint32(qEnvironmentVariableIntValue("ORVEN_KILL_SEED"))
-                             : QRandomGenerator::system()->generate();
-    qInfo("seed %u (replay with ORVEN_KILL_SEED=%u)", seed, seed);
-    return seed;
-}
-
-enum class Settled
-{
-    NoJournal,      // killed before the journal was written, or after it was removed
-    NothingRenamed, // killed while the plan was written: only the journal goes
-    Recovered,      // finished or rolled back from the journal
-};
-
-// Settles what a killed run left in `dir`; empty, or what went wrong.
-QString settleKilledRun(const TestDir& dir, bool finish, Settled* settled)
-{
-    *settled = Settled::NoJournal;
-    if (!dir.exists(kJournal))
-        return QString();
-    RenameRecovery recovery(dir.pathBytes());
-    const RenameJournal::Load load = recovery.load();
-    if (load == RenameJournal::Load::Incomplete) {
-        *settled = Settled::NothingRenamed;
-        return recovery.discardJournal() ? QString() : QStringLiteral("journal not removed");
-    }
-    if (load != RenameJournal::Load::Ok)
-        return QStringLiteral("journal not readable");
-    if (!recovery.isOwnRun())
-        return QStringLiteral("journal not taken as this user's run");
-    recovery.carryOut(finish ? RenameRecovery::Action::Finish : RenameRecovery::Action::RollBack);
-    *settled = Settled::Recovered;
-    return recovery.journalRemoved() ? QString() : QStringLiteral("journal left after recovery");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/rename/RenameUndo.h"
 #include "core/rename/RunHistory.h"
 #include "core/rename/RunRecorder.h"
+#include "tests/support/KillRun.h"
 #include "tests/support/RenameRun.h"
 #include "tests/support/TagFiles.h"
 #include "tests/support/TestDir.h"
@@ -13,13 +14,13 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTest>
 
 using renaming::RenameJournal;
 using renaming::RenameRecovery;
+using namespace killrun;
 
 // Runs that rename and write tags, killed at reproducible points (strace stops the child at the
 // k-th call of one system call), then finished or rolled back from their journal: every file
@@ -94,51 +95,11 @@ int runRecoveryChild(const QByteArray& path, bool finish)
 int traceChild(const QStringList& straceOptions, const TestDir& dir,
                const QString& recovery = QString())
 {
-    QProcess child;
-    QStringList arguments{QStringLiteral("-f")};
-    arguments << straceOptions << QCoreApplication::applicationFilePath()
-              << QString::fromLatin1(recovery.isEmpty() ? kChildArgument : kRecoveryArgument)
-              << dir.path();
+    QStringList arguments{
+        QString::fromLatin1(recovery.isEmpty() ? kChildArgument : kRecoveryArgument), dir.path()};
     if (!recovery.isEmpty())
         arguments << recovery;
-    child.start(QStringLiteral("strace"), arguments);
-    if (!child.waitForStarted() || !child.waitForFinished(60000))
-        return -1;
-    return child.exitStatus() == QProcess::CrashExit ? -9 : child.exitCode();
-}
-
-quint32 killSeed()
-{
-    const quint32 seed = qEnvironmentVariableIsSet("ORVEN_KILL_SEED")
-                             ? quint32(qEnvironmentVariableIntValue("ORVEN_KILL_SEED"))
-                             : QRandomGenerator::system()->generate();
-    qInfo("seed %u (replay with ORVEN_KILL_SEED=%u)", seed, seed);
-    return seed;
-}
-
-enum class Settled
-{
-    NoJournal,
-    NothingRenamed,
-    Recovered,
-};
-
-QString settleKilledRun(const TestDir& dir, bool finish, Settled* settled)
-{
-    *settled = Settled::NoJournal;
-    if (!dir.exists(kJournal))
-        return QString();
-    RenameRecovery recovery(dir.pathBytes());
-    const RenameJournal::Load load = recovery.load();
-    if (load == RenameJournal::Load::Incomplete) {
-        *settled = Settled::NothingRenamed;
-        return recovery.discardJournal() ? QString() : QStringLiteral("journal not removed");
-    }
-    if (load != RenameJournal::Load::Ok)
-        return QStringLiteral("journal not readable: ") + recovery.loadDetail();
-    recovery.carryOut(finish ? RenameRecovery::Action::Finish : RenameRecovery::Action::RollBack);
-    *settled = Settled::Recovered;
-    return recovery.journalRemoved() ? QString() : QStringLiteral("journal left after recovery");
+    return killrun::traceSelf(straceOptions, arguments);
 }
 
 // Empty when every file is whole where `atNew` says, with the tags that go with its name.

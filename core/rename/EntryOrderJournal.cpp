@@ -1,5 +1,6 @@
 #include "core/rename/EntryOrderJournal.h"
 
+#include "core/rename/JournalOpen.h"
 #include "core/rename/RenameJournal.h"
 #include "platform/SyncedFolder.h"
 
@@ -117,20 +118,8 @@ int EntryOrderJournal::create(const platform::SyncedFolder& folder, const EntryO
     if (bytes.size() + (2 * qint64(plan.names.size()) + 8) * kRecordSize > kMaxBytes)
         return platform::errorNumber(platform::FileError::TooLarge);
 
-    int e = m_file.createExclusive(folder, fileName());
-    if (e != 0)
+    if (const int e = writeJournalFile(m_file, folder, fileName(), bytes); e != 0)
         return e;
-    e = m_file.append(bytes);
-    if (e == 0)
-        e = m_file.sync();
-    if (e == 0)
-        e = folder.sync();
-    if (e != 0) {
-        // Nothing was moved yet: the half-written journal is ours to drop.
-        m_file.close();
-        folder.remove(fileName());
-        return e;
-    }
     m_plan = plan;
     m_lastIntent = Intent();
     m_allOut = false;
@@ -140,29 +129,9 @@ int EntryOrderJournal::create(const platform::SyncedFolder& folder, const EntryO
 EntryOrderJournal::Load EntryOrderJournal::open(const platform::SyncedFolder& folder,
                                                 QString* detail)
 {
-    QString problem;
-    const int e = m_file.openLocked(folder, fileName());
-    const platform::FileError kind = platform::fileErrorOf(e);
-    if (kind == platform::FileError::NotFound)
-        return Load::Missing;
-    if (kind == platform::FileError::Busy)
-        return Load::Busy;
-    if (e != 0)
-        problem = platform::sysErrorText(e);
-    else if (m_file.size() > kMaxBytes)
-        problem = QStringLiteral("it is larger than any journal this program writes");
-    QByteArray bytes;
-    if (problem.isEmpty()) {
-        const int readError = m_file.readAll(&bytes);
-        if (readError != 0)
-            problem = platform::sysErrorText(readError);
-    }
-    const Load load = problem.isEmpty() ? parse(bytes, &problem) : Load::Damaged;
-    if (detail)
-        *detail = problem;
-    if (load != Load::Ok)
-        m_file.close();
-    return load;
+    return openJournal<Load>(
+        m_file, folder, fileName(), kMaxBytes, detail,
+        [this](const QByteArray& bytes, QString* problem) { return parse(bytes, problem); });
 }
 
 EntryOrderJournal::Load EntryOrderJournal::parse(const QByteArray& bytes, QString* detail)

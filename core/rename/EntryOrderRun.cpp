@@ -135,7 +135,7 @@ void EntryOrderRun::run(const std::function<void(int, int)>& progress)
         return;
     }
     if (!moveAllOut(progress)) {
-        rollBackStaged();
+        moveAllBack({});
         settle(false);
         return;
     }
@@ -171,12 +171,12 @@ void EntryOrderRun::recover(Action action)
     }
     clearPlaceholder();
     if (action == Action::RollBack) {
-        rollBackStaged();
+        moveAllBack({});
         settle(false);
         return;
     }
     if (fromStart && !moveAllOut({})) {
-        rollBackStaged();
+        moveAllBack({});
         settle(false);
         return;
     }
@@ -299,21 +299,6 @@ void EntryOrderRun::moveAllBack(const std::function<void(int, int)>& progress)
         }
         if (progress)
             progress(count + i + 1, 2 * count);
-    }
-}
-
-void EntryOrderRun::rollBackStaged()
-{
-    const int count = int(plannedOrder().size());
-    for (int i = 0; i < count; ++i) {
-        const QByteArray& name = plannedOrder()[size_t(i)];
-        if (m_staging->exists(name)) {
-            const int e = moveOne(i, Direction::Back);
-            if (e != 0)
-                noteFailure(e);
-        } else if (!m_folder->exists(name)) {
-            m_missing.push_back(name);
-        }
     }
 }
 

@@ -96,8 +96,9 @@ private:
     void clearPlaceholder();
     int moveOne(int entry, EntryOrderJournal::Direction direction);
     bool moveAllOut(const std::function<void(int, int)>& progress);
+    // Moves every staged entry back; one in neither folder is noted missing. `progress` may be
+    // empty.
     void moveAllBack(const std::function<void(int, int)>& progress);
-    void rollBackStaged();
     void settle(bool checkOrder);
     void checkOrder();
     void noteFailure(int e);

@@ -1,5 +1,6 @@
 #include "core/rename/RenameJournal.h"
 
+#include "core/rename/JournalOpen.h"
 #include "core/rename/TagRecord.h"
 #include "platform/SyncedFolder.h"
 
@@ -290,20 +291,8 @@ int RenameJournal::create(const platform::SyncedFolder& folder, const RenamePlan
     if (bytes.size() + records * kRecordSize > m_maxBytes)
         return platform::errorNumber(platform::FileError::TooLarge);
 
-    int e = m_file.createExclusive(folder, fileName());
-    if (e != 0)
+    if (const int e = writeJournalFile(m_file, folder, fileName(), bytes); e != 0)
         return e;
-    e = m_file.append(bytes);
-    if (e == 0)
-        e = m_file.sync();
-    if (e == 0)
-        e = folder.sync();
-    if (e != 0) {
-        // Nothing was renamed yet: the half-written journal is ours to drop.
-        m_file.close();
-        folder.remove(fileName());
-        return e;
-    }
     m_plan = plan;
     m_runPrefix = runPrefix;
     m_tagRecords.clear();
@@ -320,34 +309,9 @@ int RenameJournal::create(const platform::SyncedFolder& folder, const RenamePlan
 
 RenameJournal::Load RenameJournal::open(const platform::SyncedFolder& folder, QString* detail)
 {
-    QString problem;
-    const int e = m_file.openLocked(folder, fileName());
-    const platform::FileError kind = platform::fileErrorOf(e);
-    if (kind == platform::FileError::NotFound)
-        return Load::Missing;
-    if (kind == platform::FileError::Busy)
-        return Load::Busy;
-    if (kind == platform::FileError::SymbolicLink)
-        problem = QStringLiteral("it is a symbolic link, not a file");
-    else if (kind == platform::FileError::Invalid)
-        problem = QStringLiteral("it is not a regular file");
-    else if (e != 0)
-        problem = platform::sysErrorText(e);
-    else if (m_file.size() > m_maxBytes)
-        problem = QStringLiteral("it is larger than any journal this program writes");
-
-    QByteArray bytes;
-    if (problem.isEmpty()) {
-        const int readError = m_file.readAll(&bytes);
-        if (readError != 0)
-            problem = platform::sysErrorText(readError);
-    }
-    const Load load = problem.isEmpty() ? parse(bytes, &problem) : Load::Damaged;
-    if (detail)
-        *detail = problem;
-    if (load != Load::Ok)
-        m_file.close();
-    return load;
+    return openJournal<Load>(
+        m_file, folder, fileName(), m_maxBytes, detail,
+        [this](const QByteArray& bytes, QString* problem) { return parse(bytes, problem); });
 }
 
 RenameJournal::Load RenameJournal::parse(const QByteArray& bytes, QString* detail)
