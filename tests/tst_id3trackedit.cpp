@@ -1,7 +1,7 @@
 #include "core/tags/Id3TrackEdit.h"
+#include "tests/support/TagFiles.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -183,12 +183,6 @@ void TestId3TrackEdit::refusesWhatItCannotEditExactly()
 
 void TestId3TrackEdit::aReaderOfItsOwnReadsTheResult()
 {
-    const QString python = QStringLiteral("/usr/bin/python3");
-    QProcess probe;
-    probe.start(python, {QStringLiteral("-c"), QStringLiteral("import mutagen.id3")});
-    if (!probe.waitForFinished() || probe.exitCode() != 0)
-        QSKIP("Debian's python3-mutagen is not installed");
-
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const struct
@@ -216,23 +210,14 @@ void TestId3TrackEdit::aReaderOfItsOwnReadsTheResult()
         out.close();
         paths << out.fileName();
     }
-    QProcess reader;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PYTHONIOENCODING"), QStringLiteral("utf-8"));
-    reader.setProcessEnvironment(environment);
-    reader.start(python,
-                 QStringList{QStringLiteral("-c"),
-                             QStringLiteral("import sys, mutagen.id3\n"
-                                            "for p in sys.argv[1:]:\n"
-                                            "    t = mutagen.id3.ID3(p)\n"
-                                            "    print(t['TRCK'].text[0], t.get('TIT2'))\n")} +
-                     paths);
-    QVERIFY(reader.waitForFinished());
-    QCOMPARE(reader.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n'),
-             (QStringList{
-                 QStringLiteral("3/12 Caf\u00e9 Noir"), QStringLiteral("3/12 Caf\u00e9 Noir"),
-                 QStringLiteral("3/12 Caf\u00e9 Noir"), QStringLiteral("3/12 None"), QString()}));
+    bool available = false;
+    const QString read = tagfiles::readBack(paths, &available);
+    if (!available)
+        QSKIP("Debian's python3-mutagen is not installed");
+    QCOMPARE(read.split(u'\n'), (QStringList{QStringLiteral("3/12 Caf\u00e9 Noir"),
+                                             QStringLiteral("3/12 Caf\u00e9 Noir"),
+                                             QStringLiteral("3/12 Caf\u00e9 Noir"),
+                                             QStringLiteral("3/12 None"), QString()}));
 }
 
 void TestId3TrackEdit::randomDamageIsRefusedOrEditedWithinTheTag()
