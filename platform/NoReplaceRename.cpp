@@ -43,11 +43,12 @@ int renameOntoPlaceholder(int fromDirFd, const char* from, int toDirFd, const ch
             return errno;
         statError = fstatat(toDirFd, to, &placeholder, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
     } else {
-        const int fd = openat(toDirFd, to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0)
+        // Made without opening it: a FUSE driver that still counts a placeholder open when the
+        // rename replaces it hides it under a name of its own first (a stray ".fuse_hidden"
+        // entry, and on FAT entries out of the order being written).
+        if (mknodat(toDirFd, to, S_IFREG | 0600, 0) != 0)
             return errno;
-        statError = fstat(fd, &placeholder) == 0 ? 0 : errno;
-        close(fd);
+        statError = fstatat(toDirFd, to, &placeholder, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
     }
     if (statError != 0) {
         unlinkat(toDirFd, to, removeFlags);

@@ -78,7 +78,7 @@ void TestBatchEntryOrder::writesOrRefuses()
     const QByteArrayList before = listedNames(path);
     options.replace(1, path);
     const Outcome outcome = runBatch(options);
-    QCOMPARE(outcome.code, code);
+    QVERIFY2(outcome.code == code, qPrintable(outcome.out + outcome.err));
     QVERIFY2((code == 0 ? outcome.out : outcome.err).contains(said),
              qPrintable(outcome.out + outcome.err));
     QCOMPARE(listedNames(path), order.isEmpty() ? before : order);

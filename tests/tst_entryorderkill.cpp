@@ -52,7 +52,8 @@ struct KillKind
 const KillKind kKinds[] = {
     {"move", QStringLiteral("renameat2"), false, false},
     {"placeholder-move", QStringLiteral("renameat"), true, false},
-    {"placeholder-or-staging-made", QStringLiteral("mkdirat"), true, false},
+    {"placeholder-made", QStringLiteral("mknodat"), true, false},
+    {"folder-placeholder-or-staging-made", QStringLiteral("mkdirat"), true, false},
     {"journal-sync", QStringLiteral("fdatasync"), false, false},
     {"placeholder-journal-sync", QStringLiteral("fdatasync"), true, false},
     {"folder-sync", QStringLiteral("fsync"), false, false},

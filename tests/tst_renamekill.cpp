@@ -104,9 +104,10 @@ int traceChild(const QStringList& straceOptions, const TestDir& dir, const QByte
 QStringList tracedCalls(const TestDir& dir, const QByteArray& which, const QStringList& injections)
 {
     const QString log = dir.path() + QStringLiteral(".log");
-    QStringList options{QStringLiteral("-e"),
-                        QStringLiteral("trace=write,fdatasync,fsync,renameat,renameat2,openat"),
-                        QStringLiteral("-o"), log};
+    QStringList options{
+        QStringLiteral("-e"),
+        QStringLiteral("trace=write,fdatasync,fsync,renameat,renameat2,openat,mknodat"),
+        QStringLiteral("-o"), log};
     for (const QString& injection : injections)
         options << QStringLiteral("-e") << injection;
     if (traceChild(options, dir, which) != 0)
@@ -247,9 +248,7 @@ void TestRenameKill::intentIsDurableBeforePlaceholder()
     int placeholders = 0;
     for (qsizetype i = 0; i < calls.size(); ++i) {
         const QString& line = calls[i];
-        // The journal, the run's record and the letter-case probe are created exclusively too.
-        if (!line.contains(QStringLiteral("O_EXCL")) || line.contains(QStringLiteral("journal")) ||
-            line.contains(QStringLiteral(".run.new-")) || line.contains(QStringLiteral("probe")))
+        if (!line.contains(QStringLiteral("mknodat(")))
             continue;
         ++placeholders;
         QVERIFY2(recordDurableBefore(calls, i, fd), qPrintable(line));
@@ -350,9 +349,9 @@ void TestRenameKill::killedAtSeededPoints()
     // The calls a run makes of each kind, counted on one whole traced run.
     QMap<QString, int> counts;
     const QStringList kinds =
-        fallback ? QStringList{QStringLiteral("renameat"), QStringLiteral("openat"),
-                               QStringLiteral("fdatasync"), QStringLiteral("write"),
-                               QStringLiteral("unlinkat")}
+        fallback ? QStringList{QStringLiteral("renameat"), QStringLiteral("mknodat"),
+                               QStringLiteral("openat"),   QStringLiteral("fdatasync"),
+                               QStringLiteral("write"),    QStringLiteral("unlinkat")}
                  : QStringList{QStringLiteral("renameat2"), QStringLiteral("fdatasync"),
                                QStringLiteral("fsync"), QStringLiteral("write"),
                                QStringLiteral("unlinkat")};

@@ -159,11 +159,7 @@ void TestTagUndo::undoPutsTagsBackWithNames()
             kind == "v22")
             QCOMPARE(now, original);
     }
-    // An empty placeholder renamed over just after its close can stay behind as FUSE's own
-    // hidden name on a volume without no-replace renames (ext2 through FUSE): not ours to count.
-    QStringList left = QDir(place.path()).entryList(QDir::Files | QDir::Hidden);
-    left.removeIf([](const QString& name) { return name.startsWith(u".fuse_hidden"); });
-    QCOMPARE(left.size(), kKinds.size());
+    QCOMPARE(QDir(place.path()).entryList(QDir::Files | QDir::Hidden).size(), kKinds.size());
 }
 
 // Names already right: the run only writes tags, and its undo only puts them back.

@@ -277,11 +277,7 @@ void TestTagWrite::tagsOnMountedVolumes()
         QCOMPARE(tagfiles::trackText(after), QByteArray::number(i + 1) + "/4");
         QCOMPARE(tagfiles::audio(after), tagfiles::audio(tagfiles::fileOfKind(kinds[i])));
     }
-    // An empty placeholder renamed over just after its close can stay behind as FUSE's own
-    // hidden name on a volume without no-replace renames (ext2 through FUSE): not ours to count.
-    QStringList left = QDir(volume.path()).entryList(QDir::Files | QDir::Hidden);
-    left.removeIf([](const QString& name) { return name.startsWith(u".fuse_hidden"); });
-    QCOMPARE(left.size(), kinds.size());
+    QCOMPARE(QDir(volume.path()).entryList(QDir::Files | QDir::Hidden).size(), kinds.size());
 }
 
 void TestTagWrite::batchOption_data()

@@ -221,7 +221,7 @@ void TestTagWriteKill::killedAtSeededPoints()
     const QStringList kinds{QStringLiteral("pwrite64"),  QStringLiteral("fdatasync"),
                             QStringLiteral("fsync"),     QStringLiteral("write"),
                             QStringLiteral("renameat2"), QStringLiteral("unlinkat"),
-                            QStringLiteral("openat")};
+                            QStringLiteral("openat"),    QStringLiteral("mknodat")};
     QStringList injection;
     if (fallback)
         injection << QStringLiteral("-e") << QStringLiteral("inject=renameat2:error=EINVAL");

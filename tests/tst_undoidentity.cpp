@@ -86,13 +86,9 @@ quint64 inodeOf(const QString& path)
         .inodeOf(QFile::encodeName(QFileInfo(path).fileName()));
 }
 
-// The names of a folder but those the FUSE library gives a file renamed over while it still
-// counts as open: the rename onto a placeholder races with the placeholder's release.
 QStringList namesIn(const QString& folder)
 {
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    names.removeIf([](const QString& name) { return name.startsWith(u".fuse_hidden"); });
-    return names;
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
 // The file of an earlier version stored in the tests, made the history of `folder`: its

@@ -74,7 +74,7 @@ run_path() {
     local name=$1 fallback=$2 kinds extra=() kind when action count dir=$work/music
     local recovered=0 untouched=0 finished=0
     if [ "$fallback" = yes ]; then
-        kinds=(renameat openat fdatasync write unlinkat)
+        kinds=(renameat mknodat openat fdatasync write unlinkat)
         extra=(-e inject=renameat2:error=EINVAL)
     else
         kinds=(renameat2 fdatasync fsync write unlinkat)

@@ -72,7 +72,8 @@ bool FolderModel::killStep()
 {
     const QStringList calls{QStringLiteral("renameat2"), QStringLiteral("fsync"),
                             QStringLiteral("fdatasync"), QStringLiteral("write"),
-                            QStringLiteral("unlinkat"),  QStringLiteral("openat")};
+                            QStringLiteral("unlinkat"),  QStringLiteral("openat"),
+                            QStringLiteral("mknodat")};
     // Half the kills stop the renames themselves, where a run is left pending.
     const QString call = pick(2) == 0 ? calls.first() : calls.at(pick(calls.size()));
     const int when =
