@@ -21,13 +21,13 @@ constexpr LeadRange LeadRanges[] = {
     {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F},
 };
 
-unsigned char byteAt(const QByteArray& bytes, qsizetype pos)
+unsigned char byteAt(QByteArrayView bytes, qsizetype pos)
 {
     return static_cast<unsigned char>(bytes.at(pos));
 }
 
 // The length of the valid multi-byte UTF-8 sequence at `pos`; 0 when none starts there.
-int multiByteLength(const QByteArray& bytes, qsizetype pos)
+int multiByteLength(QByteArrayView bytes, qsizetype pos)
 {
     const unsigned char lead = byteAt(bytes, pos);
     for (const LeadRange& range : LeadRanges) {
@@ -59,6 +59,12 @@ QString escaped(const QByteArray& bytes)
 {
     QByteArray out;
     out.reserve(bytes.size());
+    appendEscaped(out, bytes);
+    return QString::fromUtf8(out);
+}
+
+void appendEscaped(QByteArray& out, QByteArrayView bytes)
+{
     for (qsizetype pos = 0; pos < bytes.size();) {
         const unsigned char byte = byteAt(bytes, pos);
         if (byte == '\t') {
@@ -72,7 +78,7 @@ QString escaped(const QByteArray& bytes)
         } else if (byte >= 0x80) {
             const int length = multiByteLength(bytes, pos);
             if (length > 0) {
-                out.append(bytes.mid(pos, length));
+                out.append(bytes.sliced(pos, length));
                 pos += length;
                 continue;
             }
@@ -82,7 +88,6 @@ QString escaped(const QByteArray& bytes)
         }
         ++pos;
     }
-    return QString::fromUtf8(out);
 }
 
 } // namespace nameescape

@@ -209,6 +209,22 @@ bool enumerateDirectory(const QByteArray& dir, const QByteArray& pattern,
     return listed;
 }
 
+bool enumerateEach(const QByteArray& dir, const QByteArray& pattern,
+                   const std::function<void(DirEntry&&)>& each, int* error)
+{
+    std::vector<DirEntry> none;
+    return listFolder(dir, none, error, [&](int dirFd, const dirent& e, const Caller& caller) {
+        const QByteArray name(e.d_name);
+        if (!wildcardMatch(pattern, name))
+            return 0;
+        DirEntry entry;
+        if (const int statError = statEntry(dirFd, name, caller, &entry); statError != 0)
+            return statError == ENOENT ? 0 : statError;
+        each(std::move(entry));
+        return 0;
+    });
+}
+
 bool enumerateSubfolders(const QByteArray& dir, std::vector<DirEntry>& out, int* error)
 {
     return listFolder(dir, out, error, [&out](int dirFd, const dirent& e, const Caller& caller) {

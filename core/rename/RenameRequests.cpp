@@ -46,14 +46,13 @@ QByteArray baseOf(const QByteArray& nameBytes)
     return dot < 0 ? nameBytes : nameBytes.left(dot);
 }
 
-// The title as the new name holds it, before any old number is dropped.
+} // namespace
+
 QByteArray newTitleBytes(const QByteArray& nameBytes)
 {
     const QByteArray base = baseOf(nameBytes);
     return titleOfBase(base.startsWith('.') ? base.mid(1) : base);
 }
-
-} // namespace
 
 QByteArray titleBytes(const QByteArray& nameBytes)
 {

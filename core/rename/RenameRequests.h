@@ -19,6 +19,9 @@ namespace renamerequests {
 // without its extension when it has no number. A hidden file's number is read after its dot,
 // which stays at the start of the title (trackrules::splitBaseName).
 QByteArray titleBytes(const QByteArray& nameBytes);
+// The title as the new name holds it, before any old number is dropped: without a hidden
+// file's dot.
+QByteArray newTitleBytes(const QByteArray& nameBytes);
 
 // "<number> <title>.mp3" as bytes, and ".<number> <title>.mp3" for a hidden file, whose dot
 // stays at the start so it stays hidden; the title without its old track number when
