@@ -14,5 +14,10 @@ namespace nameescape {
 QString escaped(const QByteArray& bytes);
 // The same escaped text appended to `out` as UTF-8.
 void appendEscaped(QByteArray& out, QByteArrayView bytes);
+// An escaped byte takes at most this many.
+inline constexpr qsizetype MaxGrowth = 4;
+// The same written at `out`, which has room for MaxGrowth bytes per byte of `bytes`; returns
+// where the text ends.
+char* writeEscaped(char* out, QByteArrayView bytes);
 
 } // namespace nameescape

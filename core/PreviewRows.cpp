@@ -10,11 +10,13 @@
 
 #include <QIODevice>
 #include <QLocale>
+#include <QStringEncoder>
 #include <QStringList>
 #include <QStringView>
 #include <QTextStream>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace {
@@ -72,7 +74,7 @@ QByteArrayView numberBytes(const QByteArray& name)
     QByteArrayView base = dot < 0 ? QByteArrayView(name) : QByteArrayView(name).first(dot);
     while (base.startsWith('.'))
         base = base.sliced(1);
-    return base.first(trackrules::numberLength(QString::fromLatin1(base)));
+    return base.first(renamerequests::numberLengthOf(base));
 }
 
 } // namespace
@@ -257,57 +259,69 @@ void PreviewRows::number(qint64 start, qint64 increment, trackrules::OldNumber o
 
 void PreviewRows::print(QTextStream& out) const
 {
-    // Lines go out in blocks of bytes: to the stream's device as they are when it has one,
-    // through the stream's text otherwise. Escaped names are valid UTF-8 either way.
+    // Lines are written into a block of bytes that goes out whole: to the stream's device as it
+    // is when it has one, through the stream's text otherwise. Escaped names are valid UTF-8.
     QIODevice* const device = out.device();
-    QByteArray block;
-    const auto flush = [&out, &device, &block] {
+    constexpr qsizetype BlockSize = 1 << 16;
+    QByteArray block(BlockSize, Qt::Uninitialized);
+    char* end = block.data();
+    const auto flush = [&] {
+        const QByteArrayView written(block.constData(), end - block.constData());
         if (device) {
             out.flush();
-            device->write(block);
+            device->write(written.data(), written.size());
         } else {
-            out << QString::fromUtf8(block);
+            out << QString::fromUtf8(written);
         }
-        block.clear();
+        end = block.data();
     };
-    constexpr qsizetype BlockSize = 1 << 16;
-    block.reserve(BlockSize + 4096);
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    const auto writeText = [&utf8](char* at, const QString& text) {
+        return utf8.appendToBuffer(at, text);
+    };
     qint64 position = 0;
     for (qsizetype i = 0; i < m_rows.size(); ++i) {
         const Row& row = m_rows.at(i);
         const QByteArray bytes = name(i);
-        nameescape::appendEscaped(block, numberBytes(bytes));
-        block.append('\t');
+        const QString size = vxfilelist::sizeText(false, row.size, m_texts->fileSize());
+        const QString date = m_texts->modifiedText(row.mtimeNsec);
+        // The most a line takes: three escaped names, two texts, a number and the separators.
+        const qsizetype room = 3 * nameescape::MaxGrowth * bytes.size() +
+                               utf8.requiredSpace(size.size() + date.size()) + 64;
+        if (end - block.constData() + room > block.size()) {
+            flush();
+            if (room > block.size())
+                block.resize(room);
+            end = block.data();
+        }
+        end = nameescape::writeEscaped(end, numberBytes(bytes));
         // A row left out has no new name: its title as it is, and an empty preview.
-        if (row.leftOut) {
-            nameescape::appendEscaped(block, renamerequests::titleBytes(bytes));
-            appendColumns(block, row);
-        } else {
-            const QByteArray title = renamerequests::newTitleBytes(bytes).mid(row.dropped);
-            nameescape::appendEscaped(block, title);
-            appendColumns(block, row);
+        const QByteArray leftOutTitle =
+            row.leftOut ? renamerequests::titleBytes(bytes) : QByteArray();
+        const QByteArrayView title = row.leftOut
+                                         ? QByteArrayView(leftOutTitle)
+                                         : renamerequests::newTitleView(bytes).sliced(row.dropped);
+        *end++ = '\t';
+        end = nameescape::writeEscaped(end, title);
+        *end++ = '\t';
+        end = writeText(end, size);
+        *end++ = '\t';
+        end = writeText(end, date);
+        *end++ = '\t';
+        if (!row.leftOut) {
             // As renamerequests::newNameBytes writes the new name, without its extension.
             if (bytes.startsWith('.'))
-                block.append('.');
+                *end++ = '.';
             const trackrules::NumberText number(
                 trackrules::previewNumber(m_start, m_increment, ++position));
-            block.append(number.view().data(), number.view().size()).append(' ');
-            nameescape::appendEscaped(block, title);
+            std::memcpy(end, number.view().data(), size_t(number.view().size()));
+            end += number.view().size();
+            *end++ = ' ';
+            end = nameescape::writeEscaped(end, title);
         }
-        block.append('\n');
-        if (block.size() >= BlockSize)
-            flush();
+        *end++ = '\n';
     }
     flush();
-}
-
-void PreviewRows::appendColumns(QByteArray& block, const Row& row) const
-{
-    block.append('\t')
-        .append(vxfilelist::sizeText(false, row.size, m_texts->fileSize()).toUtf8())
-        .append('\t')
-        .append(m_texts->modifiedText(row.mtimeNsec).toUtf8())
-        .append('\t');
 }
 
 void printPreviewLines(const QVector<TrackRow>& rows, QTextStream& out)

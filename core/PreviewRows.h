@@ -50,8 +50,6 @@ private:
         bool leftOut = false;
     };
 
-    // The size and date columns, each between tabs.
-    void appendColumns(QByteArray& block, const Row& row) const;
     std::vector<int> nameOrder() const;
     std::vector<int> trackOrder(bool byNumber) const;
     // The rows in `order` (order[i]: the row that goes to place i).
