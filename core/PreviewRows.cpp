@@ -26,10 +26,11 @@ namespace {
 bool isTrack(const platform::DirEntry& entry)
 {
     const QByteArray& name = entry.name;
-    if (entry.special || name == "." || name == "..")
+    if (entry.special || name.size() < 4)
         return false;
-    const qsizetype dot = name.lastIndexOf('.');
-    if (dot < 0 || name.size() - dot != 4)
+    // The last dot is the one before the last three characters when those are no dots.
+    const qsizetype dot = name.size() - 4;
+    if (name.at(dot) != '.')
         return false;
     const auto folded = [&name, dot](int i) {
         const char c = name.at(dot + i);
@@ -124,19 +125,24 @@ std::vector<int> PreviewRows::nameOrder() const
 {
     const QLocale locale;
     const bool localeCase = hasOwnCaseMapping(locale);
-    // The upper-cased names one after another; key i's name ends where key i + 1's starts.
+    // The upper-cased names one after another in one string, each key a slice of it with its
+    // first eight code units packed into numbers; the row index breaks ties, as a stable sort
+    // would keep them.
     struct Key
     {
         quint64 head[2] = {0, 0};
         qsizetype offset = 0;
+        int length = 0;
+        int row = 0;
     };
     QString arena;
     arena.reserve(m_names.size());
-    std::vector<Key> keys(size_t(m_rows.size()) + 1);
+    std::vector<Key> keys(size_t(m_rows.size()));
     for (qsizetype i = 0; i < m_rows.size(); ++i) {
         const QByteArray bytes = name(i);
         Key& key = keys[size_t(i)];
         key.offset = arena.size();
+        key.row = int(i);
         if (!localeCase && isAscii(bytes)) {
             arena.resize(key.offset + bytes.size());
             QChar* out = arena.data() + key.offset;
@@ -146,24 +152,24 @@ std::vector<int> PreviewRows::nameOrder() const
             const QString caption = platform::displayName(bytes);
             arena += localeCase ? locale.toUpper(caption) : caption.toUpper();
         }
-        packHead(QStringView(arena).mid(key.offset), key.head);
+        key.length = int(arena.size() - key.offset);
+        packHead(QStringView(arena).mid(key.offset, key.length), key.head);
     }
-    keys.back().offset = arena.size();
-    const auto text = [&arena, &keys](int i) {
-        const qsizetype offset = keys[size_t(i)].offset;
-        return QStringView(arena).mid(offset, keys[size_t(i) + 1].offset - offset);
-    };
-    std::vector<int> order(size_t(m_rows.size()));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&keys, &text](int a, int b) {
-        const Key& first = keys[size_t(a)];
-        const Key& second = keys[size_t(b)];
+    std::sort(keys.begin(), keys.end(), [&arena](const Key& a, const Key& b) {
         for (int i = 0; i < 2; ++i) {
-            if (first.head[i] != second.head[i])
-                return first.head[i] < second.head[i];
+            if (a.head[i] != b.head[i])
+                return a.head[i] < b.head[i];
         }
-        return text(a).compare(text(b), Qt::CaseSensitive) < 0;
+        const int text =
+            QStringView(arena)
+                .mid(a.offset, a.length)
+                .compare(QStringView(arena).mid(b.offset, b.length), Qt::CaseSensitive);
+        return text != 0 ? text < 0 : a.row < b.row;
     });
+    std::vector<int> order;
+    order.reserve(keys.size());
+    for (const Key& key : keys)
+        order.push_back(key.row);
     return order;
 }
 

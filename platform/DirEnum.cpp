@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -214,7 +215,9 @@ bool enumerateEach(const QByteArray& dir, const QByteArray& pattern,
 {
     std::vector<DirEntry> none;
     return listFolder(dir, none, error, [&](int dirFd, const dirent& e, const Caller& caller) {
-        const QByteArray name(e.d_name);
+        // On the entry's own bytes, which stay until the next entry is read: no copy of a name
+        // that does not match, nor of one that does before the caller keeps it.
+        const QByteArray name = QByteArray::fromRawData(e.d_name, qsizetype(std::strlen(e.d_name)));
         if (!wildcardMatch(pattern, name))
             return 0;
         DirEntry entry;
