@@ -352,7 +352,10 @@ int previewFolder(const Options& options, const QByteArray& directory, QTextStre
     }
     rows.number(options.start, options.increment,
                 options.dropOldNumbers ? trackrules::OldNumber::Drop : trackrules::OldNumber::Keep);
-    rows.print(out);
+    if (!rows.print(out)) {
+        err << "The preview could not be written whole.\n";
+        return 1;
+    }
     return 0;
 }
 
@@ -507,8 +510,8 @@ QString helpText()
         "(\".hidden bonus.mp3\" becomes \".00001 hidden bonus.mp3\"), so it stays hidden.\n"
         "\n"
         "Exit codes: 0 done, 1 some files were not renamed, some tags could not be written or\n"
-        "the playlist could not be written, 2 the arguments, the folder or the playlist were\n"
-        "refused, 130 stopped by INT, 143 stopped by TERM.\n");
+        "the playlist or the preview could not be written, 2 the arguments, the folder or the\n"
+        "playlist were refused, 130 stopped by INT, 143 stopped by TERM.\n");
 }
 
 int run(const Options& options, QTextStream& out, QTextStream& err)

@@ -8,6 +8,7 @@
 #include "explorer/VxFileListing.h"
 #include "platform/DirEnum.h"
 
+#include <QFileDevice>
 #include <QIODevice>
 #include <QLocale>
 #include <QStringEncoder>
@@ -263,7 +264,7 @@ void PreviewRows::number(qint64 start, qint64 increment, trackrules::OldNumber o
         m_rows[i].dropped = quint8(dropped[size_t(i)]);
 }
 
-void PreviewRows::print(QTextStream& out) const
+bool PreviewRows::print(QTextStream& out) const
 {
     // Lines are written into a block of bytes that goes out whole: to the stream's device as it
     // is when it has one, through the stream's text otherwise. Escaped names are valid UTF-8.
@@ -271,13 +272,14 @@ void PreviewRows::print(QTextStream& out) const
     constexpr qsizetype BlockSize = 1 << 16;
     QByteArray block(BlockSize, Qt::Uninitialized);
     char* end = block.data();
+    bool written = true;
     const auto flush = [&] {
-        const QByteArrayView written(block.constData(), end - block.constData());
+        const qsizetype size = end - block.constData();
         if (device) {
             out.flush();
-            device->write(written.data(), written.size());
+            written = device->write(block.constData(), size) == size && written;
         } else {
-            out << QString::fromUtf8(written);
+            out << QString::fromUtf8(block.constData(), size);
         }
         end = block.data();
     };
@@ -328,6 +330,10 @@ void PreviewRows::print(QTextStream& out) const
         *end++ = '\n';
     }
     flush();
+    // A file's bytes may wait in its buffer: only its flush tells they were taken.
+    if (auto* file = qobject_cast<QFileDevice*>(device))
+        written = file->flush() && written;
+    return written && out.status() == QTextStream::Ok;
 }
 
 void printPreviewLines(const QVector<TrackRow>& rows, QTextStream& out)

@@ -35,8 +35,9 @@ public:
     QByteArray leaveOut(const QByteArrayList& exclude);
     // Numbers the rows as renamerequests::numberRows numbers track rows.
     void number(qint64 start, qint64 increment, trackrules::OldNumber oldNumber);
-    // Number, title, size, date and preview name, tab-separated, a line per row.
-    void print(QTextStream& out) const;
+    // Number, title, size, date and preview name, tab-separated, a line per row. False when the
+    // stream's device did not take them all.
+    bool print(QTextStream& out) const;
 
 private:
     struct Row

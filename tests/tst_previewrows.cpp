@@ -5,12 +5,14 @@
 #include "core/PreviewRows.h"
 #include "core/TrackPipeline.h"
 #include "core/rename/RenameRequests.h"
+#include "tests/support/BatchRun.h"
 #include "tests/support/TestDir.h"
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTest>
@@ -102,7 +104,8 @@ const QByteArrayList TrickyNames = {
     "a\tb.mp3",
     "line\nbreak.mp3",
     "back\\slash.mp3",
-    "00007\xf0\x9f\x98\x80" "emoji separator.mp3",
+    "00007\xf0\x9f\x98\x80"
+    "emoji separator.mp3",
     "123456 six digits.mp3",
     "0001 - old number.mp3",
     "01 - old number.mp3",
@@ -211,6 +214,22 @@ private slots:
         numbering.exclude = {"00001 a.mp3", "fifo.mp3"};
         QCOMPARE(tableLines(dir.pathBytes() + '/', Order::Listing, numbering, false),
                  QByteArray("missing fifo.mp3"));
+    }
+
+    // A full disk, a closed terminal: the lines that did not go out are a failure to tell.
+    void lostOutputIsReported()
+    {
+        if (!QFile::exists(QStringLiteral("/dev/full")))
+            QSKIP("no /dev/full");
+        TestDir dir;
+        QVERIFY(dir.createFile(QStringLiteral("00001 a.mp3")));
+        QProcess program;
+        program.setStandardOutputFile(QStringLiteral("/dev/full"));
+        program.start(programPath(), {QStringLiteral("--preview"), dir.path()});
+        QVERIFY(program.waitForFinished());
+        QCOMPARE(program.exitCode(), 1);
+        QCOMPARE(program.readAllStandardError(),
+                 QByteArray("The preview could not be written whole.\n"));
     }
 
     void unreadableFolder()
