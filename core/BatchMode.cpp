@@ -335,8 +335,8 @@ QString excludedNoneText(const QByteArray& name)
         .arg(nameescape::escaped(name));
 }
 
-// The preview from one compact table of the folder's files, a line printed at a time: the lines
-// the track rows give, without holding a row object per file.
+// The preview from one compact table of the folder's files, printed a block of lines at a time:
+// the lines the track rows give, without holding a row object per file.
 int previewFolder(const Options& options, const QByteArray& directory, QTextStream& out,
                   QTextStream& err)
 {

@@ -204,6 +204,8 @@ void PreviewRows::sort(trackpipeline::Order order)
     using Order = trackpipeline::Order;
     // The folder is listed in name order; the other orders sort that list, ties keeping it.
     place(nameOrder());
+    if (order == Order::Listing || order == Order::Tag)
+        return;
     std::vector<int> sorted(size_t(m_rows.size()));
     std::iota(sorted.begin(), sorted.end(), 0);
     const bool bytes = m_texts->fileSize() == fsByte;
@@ -228,7 +230,7 @@ void PreviewRows::sort(trackpipeline::Order order)
         break;
     case Order::Listing:
     case Order::Tag:
-        return;
+        break;
     }
     place(sorted);
 }

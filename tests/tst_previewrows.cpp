@@ -216,6 +216,39 @@ private slots:
                  QByteArray("missing fifo.mp3"));
     }
 
+    // The number of a base name told from its bytes, short cuts included, as from its text.
+    void numberLengthOfBytes_data()
+    {
+        QTest::addColumn<QByteArray>("base");
+        const QByteArrayList bases = {"00001 Song",
+                                      "123456 Long",
+                                      "1234567Long",
+                                      "12345",
+                                      "1234",
+                                      "12",
+                                      "",
+                                      "$1F Hex",
+                                      "x1F",
+                                      "0x1F",
+                                      "  12 Blank",
+                                      "-0001 Sign",
+                                      "+12 Sign",
+                                      "Letters",
+                                      "1234\xc3\xa9",
+                                      "00001\xf0\x9f\x98\x80",
+                                      "\xff\xfe",
+                                      "999999 ",
+                                      "99999999999 Big"};
+        for (const QByteArray& base : bases)
+            QTest::newRow(base.isEmpty() ? "empty" : base.constData()) << base;
+    }
+    void numberLengthOfBytes()
+    {
+        QFETCH(QByteArray, base);
+        QCOMPARE(renamerequests::numberLengthOf(base),
+                 trackrules::numberLength(QString::fromUtf8(base)));
+    }
+
     // A full disk, a closed terminal: the lines that did not go out are a failure to tell.
     void lostOutputIsReported()
     {
