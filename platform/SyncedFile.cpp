@@ -140,6 +140,13 @@ void SyncedFile::close()
     m_fd = -1;
 }
 
+int SyncedFile::removeAndClose(const SyncedFolder& folder, const QByteArray& name)
+{
+    const int e = folder.remove(name);
+    close();
+    return e;
+}
+
 int SyncedFile::writeDurably(const SyncedFolder& folder, const QByteArray& name,
                              const QByteArray& bytes)
 {

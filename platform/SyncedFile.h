@@ -35,6 +35,11 @@ public:
     // Makes what was appended durable.
     int sync();
     void close();
+    // Removes `name` from `folder`, then closes the file: removed while still held, it is never
+    // there unheld, and a FUSE driver, which hides a file removed while open until its close
+    // arrives, is not raced by a close still on its way (a hidden copy could stay for good).
+    // 0 or the system's error of the removal.
+    int removeAndClose(const SyncedFolder& folder, const QByteArray& name);
 
     // Replaces `name` in `folder` with a file holding `bytes` so that a crash leaves either
     // the old file or the whole new one: written beside it, made durable, renamed over it,

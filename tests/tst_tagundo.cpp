@@ -159,7 +159,7 @@ void TestTagUndo::undoPutsTagsBackWithNames()
             kind == "v22")
             QCOMPARE(now, original);
     }
-    QCOMPARE(QDir(place.path()).entryList(QDir::Files | QDir::Hidden).size(), kKinds.size());
+    QCOMPARE(FuseVolume::settledFiles(place.path()).size(), kKinds.size());
 }
 
 // Names already right: the run only writes tags, and its undo only puts them back.

@@ -277,7 +277,7 @@ void TestTagWrite::tagsOnMountedVolumes()
         QCOMPARE(tagfiles::trackText(after), QByteArray::number(i + 1) + "/4");
         QCOMPARE(tagfiles::audio(after), tagfiles::audio(tagfiles::fileOfKind(kinds[i])));
     }
-    QCOMPARE(QDir(volume.path()).entryList(QDir::Files | QDir::Hidden).size(), kinds.size());
+    QCOMPARE(FuseVolume::settledFiles(volume.path()).size(), kinds.size());
 }
 
 void TestTagWrite::batchOption_data()

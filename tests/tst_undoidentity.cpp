@@ -86,11 +86,6 @@ quint64 inodeOf(const QString& path)
         .inodeOf(QFile::encodeName(QFileInfo(path).fileName()));
 }
 
-QStringList namesIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
-
 // The file of an earlier version stored in the tests, made the history of `folder`: its
 // folder line names it, and each file line the file its new name holds now.
 QByteArray earlierHistoryFor(const QString& folder)
@@ -226,7 +221,7 @@ void TestUndoIdentity::undoTakesBackOnlyTheRunsFiles()
     QCOMPARE(undo.out, line.isEmpty() ? QString() : QStringLiteral("00002 b.mp3\t") + line + u'\n');
     QCOMPARE(readFile(album + QStringLiteral("/a.mp3")), track('a'));
     QCOMPARE(readFile(back ? album + QStringLiteral("/b.mp3") : renamed), now);
-    QCOMPARE(namesIn(album).size(), 2);
+    QCOMPARE(FuseVolume::settledFiles(album).size(), 2);
     // The run stays listed, with what its undo left alone.
     const QString listed = runBatch({"--history", QFile::encodeName(album)}).out;
     QVERIFY2(listed.endsWith(back ? QStringLiteral("\t2 files\tundone, every file back\n")
@@ -257,7 +252,7 @@ void TestUndoIdentity::folderMadeAgainHasNoHistory()
         QVERIFY(writeFile(album + u'/' + QLatin1String(name), track(name[0])));
     QCOMPARE(runBatch({"--rename", path}).code, 0);
     QVERIFY(runBatch({"--history", path}).out != kNothingRecorded);
-    const QStringList names = namesIn(album);
+    const QStringList names = FuseVolume::settledFiles(album);
     QCOMPARE(names.size(), 3);
 
     const quint64 inodeBefore = inodeOf(album);
@@ -271,7 +266,7 @@ void TestUndoIdentity::folderMadeAgainHasNoHistory()
     QCOMPARE(runBatch({"--history", path}).out, kNothingRecorded);
     const Outcome undo = runBatch({"--undo", path});
     QCOMPARE(undo.code, 1);
-    QCOMPARE(namesIn(album), names);
+    QCOMPARE(FuseVolume::settledFiles(album), names);
 }
 
 void TestUndoIdentity::runMovingEveryFileKeepsTheHistory_data()
@@ -295,14 +290,15 @@ void TestUndoIdentity::runMovingEveryFileKeepsTheHistory()
         QVERIFY(writeFile(album + u'/' + QLatin1String(name), track(name[0])));
     QCOMPARE(runBatch({"--rename", path, "--start", "5"}).code, 0);
     QCOMPARE(runBatch({"--rename", path, "--start", "7", "--order", "number"}).code, 0);
-    QCOMPARE(namesIn(album),
+    QCOMPARE(FuseVolume::settledFiles(album),
              QStringList({QStringLiteral("00008 a.mp3"), QStringLiteral("00009 b.mp3"),
                           QStringLiteral("00010 c.mp3")}));
     QCOMPARE(runBatch({"--history", path}).out.count(QStringLiteral("\t3 files\n")), 2);
     QCOMPARE(runBatch({"--undo", path}).code, 0);
     QCOMPARE(runBatch({"--undo", path}).code, 0);
-    QCOMPARE(namesIn(album), QStringList({QStringLiteral("a.mp3"), QStringLiteral("b.mp3"),
-                                          QStringLiteral("c.mp3")}));
+    QCOMPARE(
+        FuseVolume::settledFiles(album),
+        QStringList({QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")}));
 }
 
 void TestUndoIdentity::historyFoundThroughALink_data()
@@ -327,7 +323,7 @@ void TestUndoIdentity::historyFoundThroughALink()
     QCOMPARE(runBatch({"--rename", runThroughLink ? link : path}).code, 0);
     QVERIFY(runBatch({"--history", other}).out.contains(QStringLiteral("\t2 files\n")));
     QCOMPARE(runBatch({"--undo", other}).code, 0);
-    QCOMPARE(namesIn(QFile::decodeName(path)),
+    QCOMPARE(FuseVolume::settledFiles(QFile::decodeName(path)),
              (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}));
 }
 
@@ -356,7 +352,7 @@ void TestUndoIdentity::historyFollowsTheVolumeMountedElsewhere()
     const Outcome undo = runBatch({"--undo", path});
     QCOMPARE(undo.out, QString());
     QCOMPARE(undo.code, 0);
-    QCOMPARE(namesIn(place.album()).join(u','), QStringLiteral("a.mp3,b.mp3"));
+    QCOMPARE(FuseVolume::settledFiles(place.album()).join(u','), QStringLiteral("a.mp3,b.mp3"));
     QCOMPARE(readFile(place.album() + QStringLiteral("/b.mp3")), track('b'));
 }
 
@@ -384,8 +380,9 @@ void TestUndoIdentity::earlierHistoryIsStillRead()
 
     const Outcome undo = runBatch({"--undo", path});
     QCOMPARE(undo.code, 0);
-    QCOMPARE(namesIn(album), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3"),
-                                          QStringLiteral("c.mp3")}));
+    QCOMPARE(
+        FuseVolume::settledFiles(album),
+        (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")}));
     QVERIFY(!QFile::exists(RunHistory(path).earlierFilePath()));
     QVERIFY(readFile(RunHistory(path).filePath()).startsWith("ORVENRH4"));
     QCOMPARE(runBatch({"--history", path}).out.count(QStringLiteral("undone")), 2);
@@ -442,7 +439,7 @@ void TestUndoIdentity::fileReplacedAfterTheListing()
     const QString newB = QFile::decodeName(requests[1].newName);
     const Outcome undo = runBatch({"--undo", path});
     QCOMPARE(undo.out, line.isEmpty() ? QString() : newB + u'\t' + line + u'\n');
-    QCOMPARE(namesIn(album).join(u','),
+    QCOMPARE(FuseVolume::settledFiles(album).join(u','),
              seen ? newB + QStringLiteral(",a.mp3") : QStringLiteral("a.mp3,b.mp3"));
 }
 

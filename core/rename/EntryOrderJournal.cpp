@@ -233,8 +233,7 @@ bool EntryOrderJournal::lastIntent(Intent* intent) const
 
 int EntryOrderJournal::remove(const platform::SyncedFolder& folder)
 {
-    m_file.close();
-    const int e = folder.remove(fileName());
+    const int e = m_file.removeAndClose(folder, fileName());
     if (e != 0 && platform::fileErrorOf(e) != platform::FileError::NotFound)
         return e;
     return folder.sync();

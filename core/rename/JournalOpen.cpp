@@ -16,8 +16,7 @@ int writeJournalFile(platform::SyncedFile& file, const platform::SyncedFolder& f
     if (e == 0)
         e = folder.sync();
     if (e != 0) {
-        file.close();
-        folder.remove(name);
+        file.removeAndClose(folder, name);
     }
     return e;
 }

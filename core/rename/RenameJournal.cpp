@@ -546,8 +546,7 @@ int RenameJournal::recordRunEnd(qint64 msecs)
 
 int RenameJournal::remove(const platform::SyncedFolder& folder)
 {
-    m_file.close();
-    const int e = folder.remove(fileName());
+    const int e = m_file.removeAndClose(folder, fileName());
     if (e != 0 && platform::fileErrorOf(e) != platform::FileError::NotFound)
         return e;
     return folder.sync();

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -92,6 +95,21 @@ bool FuseVolume::unmount()
         return false;
     m_mounted = false;
     return true;
+}
+
+QStringList FuseVolume::settledFiles(const QString& folder)
+{
+    const auto files = [&] {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    };
+    const bool settled = QTest::qWaitFor([&] {
+        const QStringList names = files();
+        return std::none_of(names.begin(), names.end(),
+                            [](const QString& name) { return name.startsWith(u".fuse_hidden"); });
+    });
+    if (!settled)
+        qWarning("FUSE still keeps a hidden file in %s", qPrintable(folder));
+    return files();
 }
 
 FuseVolume::~FuseVolume()

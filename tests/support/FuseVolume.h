@@ -48,6 +48,11 @@ public:
     // Unmounts the volume for good, once the driver has written everything; false on failure.
     bool unmount();
 
+    // The files of `folder` (hidden ones too) by name, once those FUSE keeps of a file removed or
+    // replaced while open are gone: the close that ends them reaches the driver without being
+    // waited for. A name that stays longer than QTest's wait is listed.
+    static QStringList settledFiles(const QString& folder);
+
     // On a DamagedExt2 volume: the folder that cannot be read (it holds one track).
     static QString damagedFolder() { return QStringLiteral("Damaged"); }
 
