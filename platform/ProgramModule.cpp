@@ -32,4 +32,12 @@ QFunctionPointer ProgramModule::resolve(const char* symbol)
     return function;
 }
 
+QString ProgramModule::errorString() const
+{
+    // The loader names the last of the variants of the name it tried, not the module's file.
+    if (!QFileInfo::exists(m_library.fileName()))
+        return QStringLiteral("The module %1 is missing.").arg(m_library.fileName());
+    return m_library.errorString();
+}
+
 } // namespace platform

@@ -18,8 +18,8 @@ public:
     QFunctionPointer resolve(const char* symbol);
     // 0, or the system's error number for a module that could not be loaded.
     int error() const { return m_error; }
-    // The loader's message, with the module's path.
-    QString errorString() const { return m_library.errorString(); }
+    // What went wrong, with the module's path.
+    QString errorString() const;
 
 private:
     QLibrary m_library;
