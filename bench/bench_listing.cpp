@@ -13,7 +13,13 @@
 // and asks getrusage of RUSAGE_CHILDREN), and that less its peak on an empty folder, per
 // listing row. Left out: the window's process, whose peak holds the widgets' memory too.
 //
-// Usage: bench_listing [file count ...] [--rounds N]; the folders go to $TMPDIR or /tmp.
+// Whole --preview: `ORVENFR --preview` on the folder, output dropped, timed from outside against
+// `preview_floor` (listing, a status call a file, sort, numbers and the same lines printed) in
+// interleaved rounds; the line counts of both are checked to agree.
+//
+// Usage: bench_listing [file count ...] [--rounds N] [--program PATH] [--preview-only];
+// the folders go to $TMPDIR or /tmp. --program times and measures another build's program;
+// --preview-only leaves out the in-process cases, for folders too large for the window's path.
 
 #include "app/SpinEdit.h"
 #include "app/TrackListCommands.h"
@@ -38,10 +44,16 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+
 namespace {
+
+QString programPath;
 
 // Every twentieth file is no MP3; most MP3 names carry a five-digit number, some do not.
 bool makeFolder(const QByteArray& folder, int count)
@@ -108,11 +120,71 @@ long previewPeakKb(const QByteArray& folder)
     const QString bin = QCoreApplication::applicationDirPath();
     QProcess process;
     process.start(bin + QStringLiteral("/peak_rss"),
-                  {bin + QStringLiteral("/../app/ORVENFR"), QStringLiteral("--preview"),
-                   QFile::decodeName(folder)});
+                  {programPath, QStringLiteral("--preview"), QFile::decodeName(folder)});
     if (!process.waitForFinished(600000) || process.exitCode() != 0)
         return -1;
     return process.readAllStandardOutput().trimmed().toLong();
+}
+
+// Runs `arguments` (the program first) to its end with its output going to `output`; false when
+// it failed.
+bool runProcess(const std::vector<QByteArray>& arguments, const char* output)
+{
+    std::vector<char*> argv;
+    for (const QByteArray& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.constData()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    int status = -1;
+    const bool ran = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
+                     ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+                     WEXITSTATUS(status) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return ran;
+}
+
+qsizetype lineCount(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : -1;
+}
+
+// Whole --preview processes against preview_floor, interleaved.
+void benchPreviewProcess(const QByteArray& folder, const QString& scratch, int rounds)
+{
+    const QByteArray floorPath = QFile::encodeName(QCoreApplication::applicationDirPath() +
+                                                   QStringLiteral("/preview_floor"));
+    const std::vector<QByteArray> floorRun = {floorPath, folder};
+    const std::vector<QByteArray> previewRun = {QFile::encodeName(programPath), "--preview",
+                                                folder};
+    const QString floorLines = scratch + QStringLiteral("/floor.txt");
+    const QString previewLines = scratch + QStringLiteral("/preview.txt");
+    if (!runProcess(floorRun, QFile::encodeName(floorLines).constData()) ||
+        !runProcess(previewRun, QFile::encodeName(previewLines).constData()) ||
+        lineCount(floorLines) != lineCount(previewLines)) {
+        std::fprintf(stderr, "--preview and preview_floor do not print the same lines\n");
+        std::exit(1);
+    }
+    Samples floor;
+    Samples preview;
+    bool ran = true;
+    for (int round = 0; round < rounds; ++round) {
+        timed(floor, [&] { ran = runProcess(floorRun, "/dev/null") && ran; });
+        timed(preview, [&] { ran = runProcess(previewRun, "/dev/null") && ran; });
+    }
+    if (!ran) {
+        std::fprintf(stderr, "a --preview or preview_floor process failed\n");
+        std::exit(1);
+    }
+    std::printf("  %-44s %9.2f %9.2f\n", "preview_floor process (same lines)", floor.min(),
+                floor.median());
+    std::printf("  %-44s %9.2f %9.2f %7.2f %7.2f   (x of preview_floor, %lld lines)\n",
+                "--preview whole process", preview.min(), preview.median(),
+                preview.min() / floor.min(), preview.median() / floor.median(),
+                static_cast<long long>(lineCount(previewLines)));
 }
 
 double bytesPerRow(const QByteArray& directory)
@@ -125,7 +197,7 @@ double bytesPerRow(const QByteArray& directory)
     return listing.isEmpty() ? 0.0 : double(after - before) / double(listing.size());
 }
 
-void benchFolder(int count, int rounds)
+void benchFolder(int count, int rounds, bool previewOnly)
 {
     QTemporaryDir temporary;
     const QByteArray folder = QFile::encodeName(temporary.path());
@@ -136,6 +208,20 @@ void benchFolder(int count, int rounds)
     const QByteArray directory = folder + '/';
     // The new inodes are written out first, so that writeback does not fall into a round.
     ::sync();
+    QTemporaryDir scratch;
+    std::printf("\n%d files, whole processes (%d rounds)\n", count, rounds);
+    std::printf("  %-44s %9s %9s %7s %7s\n", "", "min ms", "median ms", "x min", "x med");
+    benchPreviewProcess(folder, scratch.path(), rounds);
+    QTemporaryDir empty;
+    const long emptyPeak = previewPeakKb(QFile::encodeName(empty.path()));
+    const long peak = previewPeakKb(folder);
+    const long long listed = static_cast<long long>(plainLoop(folder));
+    std::printf("  --preview whole process: peak %ld kB, empty folder %ld kB, %.0f bytes per "
+                "listing row over it\n",
+                peak, emptyPeak,
+                listed > 0 ? double(peak - emptyPeak) * 1024.0 / double(listed) : 0.0);
+    if (previewOnly)
+        return;
 
     TVxFilelistView28 view;
     view.setParentDirEnabled(false);
@@ -181,12 +267,6 @@ void benchFolder(int count, int rounds)
     line("pipeline: listing + track list + new names", pipeline);
     line("window: file list + track list + previews", window);
     std::printf("  bytes per listing row (pipeline, mallinfo2): %.0f\n", bytesPerRow(directory));
-    QTemporaryDir empty;
-    const long emptyPeak = previewPeakKb(QFile::encodeName(empty.path()));
-    const long peak = previewPeakKb(folder);
-    std::printf("  --preview whole process: peak %ld kB, empty folder %ld kB, %.0f bytes per "
-                "listing row over it\n",
-                peak, emptyPeak, seen > 0 ? double(peak - emptyPeak) * 1024.0 / double(seen) : 0.0);
 }
 
 } // namespace
@@ -198,15 +278,21 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     std::vector<int> counts;
     int rounds = 7;
+    bool previewOnly = false;
+    programPath = QCoreApplication::applicationDirPath() + QStringLiteral("/../app/ORVENFR");
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--rounds" && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
+        else if (QByteArray(argv[i]) == "--program" && i + 1 < argc)
+            programPath = QFile::decodeName(argv[++i]);
+        else if (QByteArray(argv[i]) == "--preview-only")
+            previewOnly = true;
         else
             counts.push_back(std::max(1, std::atoi(argv[i])));
     }
     if (counts.empty())
         counts = {1000, 10000, 100000};
     for (const int count : counts)
-        benchFolder(count, rounds);
+        benchFolder(count, rounds, previewOnly);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "core/BatchUndo.h"
 #include "core/NameEscape.h"
 #include "core/PlaylistExport.h"
+#include "core/PreviewRows.h"
 #include "core/TagTrackOrder.h"
 #include "core/TagWriteTexts.h"
 #include "core/TrackPipeline.h"
@@ -221,21 +222,6 @@ QString folderProblem(const QByteArray& folder)
         .arg(nameescape::escaped(folder), platform::sysErrorText(opened.openError()));
 }
 
-// Number, title, size, date and preview name, tab-separated. What comes from the file name is
-// taken from its bytes, as the rename run takes it, and escaped.
-void printPreview(const QVector<TrackRow>& rows, QTextStream& out)
-{
-    for (const TrackRow& row : rows) {
-        // A row left out has no new name: its title as it is, and an empty preview.
-        const QByteArray preview = row.leftOut ? QByteArray() : renamerequests::previewBytes(row);
-        const QByteArray title = row.leftOut ? renamerequests::titleBytes(row.nameBytes)
-                                             : preview.mid(preview.indexOf(' ') + 1);
-        out << nameescape::escaped(row.caption().toUtf8()) << '\t' << nameescape::escaped(title)
-            << '\t' << row.subItem(TrackRow::SizeText) << '\t' << row.subItem(TrackRow::DateText)
-            << '\t' << nameescape::escaped(preview) << '\n';
-    }
-}
-
 // `namesAfter` receives the name each file has after the run, in the rows' order.
 // `folderNames`: every name of the folder, from the listing the rows came from, when that
 // listing was read just now; its files then need no second look before the run.
@@ -333,6 +319,44 @@ QByteArray leaveOut(QVector<TrackRow>* rows, const QByteArrayList& exclude)
 int stopCodeOr(int code)
 {
     return batchstop::requested() ? batchstop::exitCode() : code;
+}
+
+// A short listing would be renumbered as if it were the whole folder.
+QString unreadFolderText(const QByteArray& folder)
+{
+    return QStringLiteral("The folder \"%1\" could not be read whole.")
+        .arg(nameescape::escaped(folder));
+}
+
+// A name the folder's list lacks is a mistake to say before anything is renamed.
+QString excludedNoneText(const QByteArray& name)
+{
+    return QStringLiteral("--exclude \"%1\" names no MP3 file of the folder.")
+        .arg(nameescape::escaped(name));
+}
+
+// The preview from one compact table of the folder's files, printed a block of lines at a time:
+// the lines the track rows give, without holding a row object per file.
+int previewFolder(const Options& options, const QByteArray& directory, QTextStream& out,
+                  QTextStream& err)
+{
+    PreviewRows rows;
+    if (!rows.read(directory)) {
+        err << unreadFolderText(options.folder) << '\n';
+        return 2;
+    }
+    rows.sort(options.order);
+    if (const QByteArray missing = rows.leaveOut(options.exclude); !missing.isEmpty()) {
+        err << excludedNoneText(missing) << '\n';
+        return 2;
+    }
+    rows.number(options.start, options.increment,
+                options.dropOldNumbers ? trackrules::OldNumber::Drop : trackrules::OldNumber::Keep);
+    if (!rows.print(out)) {
+        err << "The preview could not be written whole.\n";
+        return 1;
+    }
+    return 0;
 }
 
 // Why the playlist may not be written, judged before anything is renamed: it may take the place
@@ -486,8 +510,8 @@ QString helpText()
         "(\".hidden bonus.mp3\" becomes \".00001 hidden bonus.mp3\"), so it stays hidden.\n"
         "\n"
         "Exit codes: 0 done, 1 some files were not renamed, some tags could not be written or\n"
-        "the playlist could not be written, 2 the arguments, the folder or the playlist were\n"
-        "refused, 130 stopped by INT, 143 stopped by TERM.\n");
+        "the playlist or the preview could not be written, 2 the arguments, the folder or the\n"
+        "playlist were refused, 130 stopped by INT, 143 stopped by TERM.\n");
 }
 
 int run(const Options& options, QTextStream& out, QTextStream& err)
@@ -515,15 +539,16 @@ int run(const Options& options, QTextStream& out, QTextStream& err)
                                                  options.recoverAction, out, err));
     const QByteArray directory =
         withTrailingSeparator(renaming::absoluteFolderPath(options.folder));
+    // The tag order and a playlist need the track rows; a plain preview does not.
+    if (options.command == Command::Preview && options.order != Order::Tag &&
+        options.playlist.isEmpty())
+        return stopCodeOr(previewFolder(options, directory, out, err));
     QVector<ListingRow> listing;
     // Every name of the folder, from the same read, for the run's checks (a preview needs none).
     std::vector<QByteArray> folderNames;
     const bool renames = options.command == Command::Rename;
     if (!trackpipeline::readListing(directory, &listing, renames ? &folderNames : nullptr)) {
-        // A short listing would be renumbered as if it were the whole folder.
-        err << QStringLiteral("The folder \"%1\" could not be read whole.")
-                   .arg(nameescape::escaped(options.folder))
-            << '\n';
+        err << unreadFolderText(options.folder) << '\n';
         return 2;
     }
     QVector<TrackRow> rows = trackpipeline::orderedTracks(std::move(listing), options.order);
@@ -533,11 +558,8 @@ int run(const Options& options, QTextStream& out, QTextStream& err)
         for (const QString& line : std::as_const(unread))
             err << line << '\n';
     }
-    // A name the folder's list lacks is a mistake to say before anything is renamed.
     if (const QByteArray missing = leaveOut(&rows, options.exclude); !missing.isEmpty()) {
-        err << QStringLiteral("--exclude \"%1\" names no MP3 file of the folder.")
-                   .arg(nameescape::escaped(missing))
-            << '\n';
+        err << excludedNoneText(missing) << '\n';
         return 2;
     }
     renamerequests::numberRows(&rows, options.start, options.increment,
@@ -565,7 +587,7 @@ int run(const Options& options, QTextStream& out, QTextStream& err)
             names.append(row.nameBytes);
         code = batchentryorder::write(directory, names, out, err);
     } else if (options.command == Command::Preview) {
-        printPreview(rows, out);
+        printPreviewLines(rows, out);
         // The playlist's names, only when there is one to write.
         for (qsizetype i = 0; !options.playlist.isEmpty() && i < rows.size(); ++i)
             names.append(rows[i].nameBytes);

@@ -1,5 +1,7 @@
 #include "core/NameEscape.h"
 
+#include <cstring>
+
 namespace nameescape {
 
 namespace {
@@ -21,13 +23,13 @@ constexpr LeadRange LeadRanges[] = {
     {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F},
 };
 
-unsigned char byteAt(const QByteArray& bytes, qsizetype pos)
+unsigned char byteAt(QByteArrayView bytes, qsizetype pos)
 {
     return static_cast<unsigned char>(bytes.at(pos));
 }
 
 // The length of the valid multi-byte UTF-8 sequence at `pos`; 0 when none starts there.
-int multiByteLength(const QByteArray& bytes, qsizetype pos)
+int multiByteLength(QByteArrayView bytes, qsizetype pos)
 {
     const unsigned char lead = byteAt(bytes, pos);
     for (const LeadRange& range : LeadRanges) {
@@ -47,10 +49,26 @@ int multiByteLength(const QByteArray& bytes, qsizetype pos)
     return 0;
 }
 
-void appendHex(QByteArray& out, unsigned char byte)
+bool isPlain(unsigned char byte)
+{
+    return byte >= 0x20 && byte < 0x7F && byte != '\\';
+}
+
+char* writeHex(char* out, unsigned char byte)
 {
     static constexpr char Digits[] = "0123456789ABCDEF";
-    out.append("\\x").append(Digits[byte >> 4]).append(Digits[byte & 0x0F]);
+    *out++ = '\\';
+    *out++ = 'x';
+    *out++ = Digits[byte >> 4];
+    *out++ = Digits[byte & 0x0F];
+    return out;
+}
+
+char* writeTwo(char* out, char second)
+{
+    *out++ = '\\';
+    *out++ = second;
+    return out;
 }
 
 } // namespace
@@ -59,30 +77,42 @@ QString escaped(const QByteArray& bytes)
 {
     QByteArray out;
     out.reserve(bytes.size());
+    appendEscaped(out, bytes);
+    return QString::fromUtf8(out);
+}
+
+void appendEscaped(QByteArray& out, QByteArrayView bytes)
+{
+    const qsizetype at = out.size();
+    out.resize(at + MaxGrowth * bytes.size());
+    out.resize(writeEscaped(out.data() + at, bytes) - out.constData());
+}
+
+char* writeEscaped(char* out, QByteArrayView bytes)
+{
     for (qsizetype pos = 0; pos < bytes.size();) {
         const unsigned char byte = byteAt(bytes, pos);
-        if (byte == '\t') {
-            out.append("\\t");
+        if (isPlain(byte)) {
+            *out++ = char(byte);
+        } else if (byte == '\t') {
+            out = writeTwo(out, 't');
         } else if (byte == '\n') {
-            out.append("\\n");
+            out = writeTwo(out, 'n');
         } else if (byte == '\\') {
-            out.append("\\\\");
-        } else if (byte < 0x20 || byte == 0x7F) {
-            appendHex(out, byte);
-        } else if (byte >= 0x80) {
-            const int length = multiByteLength(bytes, pos);
-            if (length > 0) {
-                out.append(bytes.mid(pos, length));
-                pos += length;
-                continue;
-            }
-            appendHex(out, byte);
+            out = writeTwo(out, '\\');
+        } else if (byte < 0x80) {
+            out = writeHex(out, byte);
+        } else if (const int length = multiByteLength(bytes, pos); length > 0) {
+            std::memcpy(out, bytes.data() + pos, size_t(length));
+            out += length;
+            pos += length;
+            continue;
         } else {
-            out.append(char(byte));
+            out = writeHex(out, byte);
         }
         ++pos;
     }
-    return QString::fromUtf8(out);
+    return out;
 }
 
 } // namespace nameescape

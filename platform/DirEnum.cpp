@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -207,6 +208,24 @@ bool enumerateDirectory(const QByteArray& dir, const QByteArray& pattern,
     if (listed && allNames)
         *allNames = std::move(names);
     return listed;
+}
+
+bool enumerateEach(const QByteArray& dir, const QByteArray& pattern,
+                   const std::function<void(DirEntry&&)>& each, int* error)
+{
+    std::vector<DirEntry> none;
+    return listFolder(dir, none, error, [&](int dirFd, const dirent& e, const Caller& caller) {
+        // On the entry's own bytes, which stay until the next entry is read: no copy of a name
+        // that does not match, nor of one that does before the caller keeps it.
+        const QByteArray name = QByteArray::fromRawData(e.d_name, qsizetype(std::strlen(e.d_name)));
+        if (!wildcardMatch(pattern, name))
+            return 0;
+        DirEntry entry;
+        if (const int statError = statEntry(dirFd, name, caller, &entry); statError != 0)
+            return statError == ENOENT ? 0 : statError;
+        each(std::move(entry));
+        return 0;
+    });
 }
 
 bool enumerateSubfolders(const QByteArray& dir, std::vector<DirEntry>& out, int* error)

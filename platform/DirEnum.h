@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace platform {
@@ -22,6 +23,13 @@ namespace platform {
 bool enumerateDirectory(const QByteArray& dir, const QByteArray& pattern,
                         std::vector<DirEntry>& out, int* error = nullptr,
                         std::vector<QByteArray>* allNames = nullptr);
+
+// The entries enumerateDirectory would append, handed to `each` one at a time instead, so a
+// caller that keeps less of an entry than all of it never holds the whole folder twice. An
+// entry's name is valid during its call only: a caller that keeps it copies its bytes. On
+// false the entries handed out are no listing of the folder: the caller drops what it kept.
+bool enumerateEach(const QByteArray& dir, const QByteArray& pattern,
+                   const std::function<void(DirEntry&&)>& each, int* error = nullptr);
 
 // Appends to `out` the subfolders of `dir` (links to folders too, "." and ".." never), as
 // enumerateDirectory reports them. An entry whose type the read gives as neither a folder nor a

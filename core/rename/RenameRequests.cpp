@@ -2,12 +2,15 @@
 
 #include "core/TrackRules.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace renamerequests {
 
 namespace {
 
 // The length of the UTF-8 sequence at `pos`; 1 for a byte that starts no valid sequence.
-int sequenceLength(const QByteArray& bytes, qsizetype pos)
+int sequenceLength(QByteArrayView bytes, qsizetype pos)
 {
     const auto lead = static_cast<unsigned char>(bytes.at(pos));
     const int length = lead >= 0xF0 && lead < 0xF8   ? 4
@@ -23,37 +26,59 @@ int sequenceLength(const QByteArray& bytes, qsizetype pos)
     return length;
 }
 
-} // namespace
-
-namespace {
-
 // The title of a base name without a hidden file's dot.
-QByteArray titleOfBase(const QByteArray& base)
+QByteArrayView titleOfBase(QByteArrayView base)
 {
-    // A number is ASCII, so its characters are its bytes: read one byte per character, and a
-    // byte above 0x7F, which no number holds, ends it as any other character would.
-    const qsizetype length = trackrules::numberLength(QString::fromLatin1(base));
+    const qsizetype length = numberLengthOf(base);
     if (length == 0)
         return base;
     if (base.size() <= length)
-        return QByteArray();
-    return base.mid(length + sequenceLength(base, length));
+        return QByteArrayView();
+    return base.sliced(length + sequenceLength(base, length));
 }
 
-QByteArray baseOf(const QByteArray& nameBytes)
+QByteArrayView baseOf(QByteArrayView nameBytes)
 {
     const qsizetype dot = nameBytes.lastIndexOf('.');
-    return dot < 0 ? nameBytes : nameBytes.left(dot);
-}
-
-// The title as the new name holds it, before any old number is dropped.
-QByteArray newTitleBytes(const QByteArray& nameBytes)
-{
-    const QByteArray base = baseOf(nameBytes);
-    return titleOfBase(base.startsWith('.') ? base.mid(1) : base);
+    return dot < 0 ? nameBytes : nameBytes.first(dot);
 }
 
 } // namespace
+
+// A number is ASCII, so its characters are its bytes: read one byte per character, and a byte
+// above 0x7F, which no number holds, ends it as any other character would. Only what
+// numberLength reads is read (the leading digits and the character after them, or five
+// characters), on the stack for a name's length.
+qsizetype numberLengthOf(QByteArrayView base)
+{
+    qsizetype digits = 0;
+    while (digits < base.size() && base.at(digits) >= '0' && base.at(digits) <= '9')
+        ++digits;
+    // Most names start with five digits, which are an integer text, or with a letter or another
+    // character no integer text starts with: told without a string.
+    if (digits >= 5)
+        return digits >= 6 && digits < base.size() && base.at(digits) == ' ' ? digits : 5;
+    if (digits == 0 && (base.isEmpty() || !QByteArrayView(" +-$xX").contains(base.at(0))))
+        return 0;
+    const qsizetype length = std::min(base.size(), std::max<qsizetype>(digits + 1, 5));
+    QChar units[256];
+    if (length > qsizetype(std::size(units)))
+        return trackrules::numberLength(QString::fromLatin1(base.first(length)));
+    for (qsizetype i = 0; i < length; ++i)
+        units[i] = QLatin1Char(base.at(i));
+    return trackrules::numberLength(QString::fromRawData(units, length));
+}
+
+QByteArrayView newTitleView(QByteArrayView nameBytes)
+{
+    const QByteArrayView base = baseOf(nameBytes);
+    return titleOfBase(base.startsWith('.') ? base.sliced(1) : base);
+}
+
+QByteArray newTitleBytes(const QByteArray& nameBytes)
+{
+    return newTitleView(nameBytes).toByteArray();
+}
 
 QByteArray titleBytes(const QByteArray& nameBytes)
 {

@@ -5,6 +5,7 @@
 #include "core/rename/RenameCheck.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QVector>
 
 #include <vector>
@@ -19,6 +20,13 @@ namespace renamerequests {
 // without its extension when it has no number. A hidden file's number is read after its dot,
 // which stays at the start of the title (trackrules::splitBaseName).
 QByteArray titleBytes(const QByteArray& nameBytes);
+// trackrules::numberLength of a base name's bytes.
+qsizetype numberLengthOf(QByteArrayView baseName);
+// The title as the new name holds it, before any old number is dropped: without a hidden
+// file's dot.
+QByteArray newTitleBytes(const QByteArray& nameBytes);
+// The same as a part of `nameBytes`, which must outlive it.
+QByteArrayView newTitleView(QByteArrayView nameBytes);
 
 // "<number> <title>.mp3" as bytes, and ".<number> <title>.mp3" for a hidden file, whose dot
 // stays at the start so it stays hidden; the title without its old track number when
