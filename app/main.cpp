@@ -1,5 +1,6 @@
 #include "app/Main.h"
 #include "app/AfterFirstPaint.h"
+#include "app/DeferredIconStyle.h"
 #include "app/Dialog1.h"
 #include "app/ErrorReportingApplication.h"
 #include "app/ProgessBar.h"
@@ -15,6 +16,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -44,6 +46,7 @@ int main(int argc, char* argv[])
     }
 
     ErrorReportingApplication app(argc, argv);
+    QApplication::setStyle(new DeferredIconStyle);
     // The records follow these names, not the executable's file name; on X11 the window's
     // class is the application name, which the desktop entry's StartupWMClass repeats.
     programfolders::setProgramNames();
@@ -52,15 +55,19 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("example.orven.FileVivider"));
 
     TForm1 form1;
-    TOKBottomDlg okBottomDlg;
-    TForm2 form2;
-    TOKBottomDlg1 okBottomDlg1;
-    form1.setAboutDialog(&okBottomDlg);
-    form1.setProgressDialog(&okBottomDlg1);
+    // The other forms are made once the window has painted: nothing can ask for them before.
+    std::unique_ptr<TOKBottomDlg> okBottomDlg;
+    std::unique_ptr<TForm2> form2;
+    std::unique_ptr<TOKBottomDlg1> okBottomDlg1;
 
     // Qt has taken its own options out of argv: what remains is the folder to start in.
     const QByteArray startFolder = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    new AfterFirstPaint(&form1, [&form1, startFolder] {
+    new AfterFirstPaint(&form1, [&, startFolder] {
+        okBottomDlg = std::make_unique<TOKBottomDlg>();
+        form2 = std::make_unique<TForm2>();
+        okBottomDlg1 = std::make_unique<TOKBottomDlg1>();
+        form1.setAboutDialog(okBottomDlg.get());
+        form1.setProgressDialog(okBottomDlg1.get());
         recoveryoffer::offerPendingRecoveries(&form1);
         if (!startFolder.isEmpty())
             form1.openStartFolder(startFolder);

@@ -1,5 +1,7 @@
 #include "explorer/VxDateTimePattern.h"
 
+#include <QSet>
+
 namespace {
 
 // "t" inside the runtime patterns would nest further; they hold none, so one level is all.
@@ -246,8 +248,14 @@ QString VxDateTimePattern::widestText(const std::function<int(const QString&)>& 
     QTime widestTime(0, 0, 0);
     QString widest = format(widestDate, widestTime);
     int widestWidth = width(widest);
+    // A pattern without some field repeats texts (all 60 seconds of "hh:mm"): each is
+    // measured once.
+    QSet<QString> measured{widest};
     const auto consider = [&](const QDate& date, const QTime& time) {
         const QString text = format(date, time);
+        if (measured.contains(text))
+            return;
+        measured.insert(text);
         const int textWidth = width(text);
         if (textWidth > widestWidth) {
             widest = text;

@@ -3,7 +3,6 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/PictureOutline.h"
 
-#include <QBuffer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -57,13 +56,9 @@ QImage draw(const QSize& size)
     return image;
 }
 
-QByteArray pngBytes(const QIcon& icon)
+QImage largePixels(const QIcon& icon)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    icon.pixmap(kLargeSize).toImage().convertToFormat(QImage::Format_ARGB32).save(&buffer, "PNG");
-    return bytes;
+    return icon.pixmap(kLargeSize).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 constexpr char kIndexKey[] = "ParentImgIdx";
@@ -82,9 +77,13 @@ QImage VxParentIcon::smallImage()
 
 QIcon VxParentIcon::icon()
 {
-    QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(largeImage()));
-    icon.addPixmap(QPixmap::fromImage(smallImage()));
+    // Every list of the window asks for it as it is made.
+    static const QIcon icon = [] {
+        QIcon drawn;
+        drawn.addPixmap(QPixmap::fromImage(largeImage()));
+        drawn.addPixmap(QPixmap::fromImage(smallImage()));
+        return drawn;
+    }();
     return icon;
 }
 
@@ -92,7 +91,7 @@ bool VxParentIcon::sameImage(const QIcon& a, const QIcon& b)
 {
     if (a.isNull() || b.isNull())
         return false;
-    return pngBytes(a) == pngBytes(b);
+    return a.cacheKey() == b.cacheKey() || largePixels(a) == largePixels(b);
 }
 
 int VxParentIcon::establishIndex()
@@ -104,10 +103,7 @@ int VxParentIcon::establishIndex()
         bool isNumber = false;
         const int stored = settings.value(key).toInt(&isNumber);
         if (isNumber && stored >= 0 && stored < images.count()) {
-            const int probe = images.append(icon());
-            const bool holdsParent = sameImage(images.icon(stored), images.icon(probe));
-            images.removeLast();
-            if (holdsParent)
+            if (sameImage(images.icon(stored), icon()))
                 return stored;
         }
     }

@@ -7,14 +7,15 @@
 // (36 x 31) and the small (16 x 16) size, and its place in the process-wide image list.
 //
 // The place is remembered in the user's settings ("ParentImgIdx"). A stored place is trusted
-// only while the image there still is the parent picture, checked by comparing it with a fresh
-// copy appended for the check; otherwise the picture is appended again and the new place stored.
+// only while the image there still is the parent picture, checked by comparing its pixels with
+// the picture's; otherwise the picture is appended again and the new place stored.
 class VxParentIcon
 {
 public:
     static QImage largeImage();
     static QImage smallImage();
-    // Both sizes in one icon, so one image list index serves the large and the small list.
+    // Both sizes in one icon, so one image list index serves the large and the small list;
+    // drawn once a process.
     static QIcon icon();
 
     // The index of the parent picture in the image list, appending it when the stored index

@@ -14,7 +14,9 @@ namespace tags {
 // file `name` of `folder`, ID3v2.2, 2.3 or 2.4, with the track byte and title of an ID3v1(.1)
 // tag where the ID3v2 tag has none. Only a regular file is read (a link counts as its target).
 // A damaged tag, one that claims more bytes than the file holds or whose numbers are not
-// numbers, reads as no tag; TagLib's reader never writes.
+// numbers, reads as no tag; TagLib's reader never writes. TagLib is in a module of the program's
+// own, loaded on the first call; when it cannot be loaded every file reads with the error
+// number that says so.
 TrackTag readTrackTag(const platform::SyncedFolder& folder, const QByteArray& name);
 
 } // namespace tags

@@ -60,19 +60,6 @@ int ImageList::append(const QIcon& icon)
     return int(m_icons.size()) - 1;
 }
 
-void ImageList::removeLast()
-{
-    if (m_icons.empty())
-        return;
-    const int last = int(m_icons.size()) - 1;
-    // A kind whose icon sits in the last slot must not point past the end.
-    for (auto it = m_byKey.begin(); it != m_byKey.end();)
-        it = it.value() == last ? m_byKey.erase(it) : std::next(it);
-    for (auto it = m_bySuffix.begin(); it != m_bySuffix.end();)
-        it = it.value() == last ? m_bySuffix.erase(it) : std::next(it);
-    m_icons.pop_back();
-}
-
 QIcon ImageList::icon(int index) const
 {
     if (index < 0 || index >= int(m_icons.size()))

@@ -32,8 +32,6 @@ public:
 
     // Appends an image of the program's own and returns its index.
     int append(const QIcon& icon);
-    // Removes the last image again (a probe appended by `append`).
-    void removeLast();
 
     int count() const { return int(m_icons.size()); }
     // A null icon for an index out of range.
