@@ -117,8 +117,7 @@ RunHistory::Load RunHistory::load()
     m_runs.clear();
     m_damage = Damage::None;
     m_earlierLoaded.clear();
-    m_loaded.clear();
-    m_loadedSize = -1;
+    forgetLoaded();
     if (m_keyError != 0)
         return Load::Missing;
     const StoredFile stored = storedFile();
@@ -139,8 +138,7 @@ RunHistory::Load RunHistory::load()
     m_damage = earlier ? parseEarlier(bytes, &ours) : parse(bytes, &ours);
     if (m_damage != Damage::None) {
         m_runs.clear();
-        m_loaded.clear();
-        m_loadedSize = -1;
+        forgetLoaded();
         return Load::Damaged;
     }
     if (file.fileName() != filePath())
@@ -148,9 +146,10 @@ RunHistory::Load RunHistory::load()
     // The folder now found under this key is another one: its history is not this one.
     if (!ours) {
         m_runs.clear();
-        m_loaded.clear();
-        m_loadedSize = -1;
+        forgetLoaded();
     }
+    if (m_loadedSize >= 0 && m_earlierLoaded.isEmpty() && !m_runs.empty())
+        m_fileBytes = bytes;
     return m_runs.empty() ? Load::Missing : Load::Ok;
 }
 
@@ -245,7 +244,8 @@ int RunHistory::update(const std::function<bool(RunHistory&, Load)>& change)
     if (const int e = lock.lock(QFile::encodeName(filePath() + QStringLiteral(".lock")), true);
         e != 0)
         return e;
-    const Load loaded = load();
+    // Unchanged since this object read or wrote it, the file holds the runs held here.
+    const Load loaded = fileUnchanged() ? Load::Ok : load();
     if (!change(*this, loaded))
         return 0;
     meetUpdateHook();
@@ -275,6 +275,7 @@ int RunHistory::save()
     }
     if (m_runs.empty()) {
         QFile::remove(filePath());
+        forgetLoaded();
     } else {
         QByteArray bytes = encode();
         while (bytes.size() > kMaxBytes && m_runs.size() > 1) {
@@ -283,17 +284,34 @@ int RunHistory::save()
         }
         if (bytes.size() > kMaxBytes)
             return platform::errorNumber(platform::FileError::TooLarge);
+        forgetLoaded();
         if (const int e = platform::SyncedFile::writeDurably(dir, m_fileName + kSuffix, bytes);
             e != 0)
             return e;
+        m_fileBytes = bytes;
+        rememberLoaded(bytes.size(), 1);
     }
     // Its runs live on in the new file.
     if (!m_earlierLoaded.isEmpty())
         QFile::remove(m_earlierLoaded);
     m_earlierLoaded.clear();
-    m_loaded.clear();
-    m_loadedSize = -1;
     return 0;
+}
+
+bool RunHistory::fileUnchanged() const
+{
+    if (m_fileBytes.isEmpty())
+        return false;
+    QFile file(filePath());
+    // A read one byte longer tells a file that grew.
+    return file.open(QIODevice::ReadOnly) && file.read(m_fileBytes.size() + 1) == m_fileBytes;
+}
+
+void RunHistory::replaceFiles(int index, std::vector<RecordedFile> files)
+{
+    m_runs[size_t(index)].files = std::move(files);
+    // Only states and files gone back can be appended as changes: this takes a whole write.
+    forgetLoaded();
 }
 
 int RunHistory::setAside(QString* asidePath)

@@ -114,6 +114,8 @@ public:
     Load load();
     Damage damage() const { return m_damage; }
 
+    // A change made through update() alters runs' states and marks files back; anything else
+    // goes through the calls below.
     std::vector<RecordedRun>& runs() { return m_runs; }
     const std::vector<RecordedRun>& runs() const { return m_runs; }
     // The newest run that is not undone, -1 when there is none.
@@ -122,6 +124,8 @@ public:
     // Adds a run as the newest. Beyond the runs kept at most it drops runs, undone ones
     // first, down to those kept at least, so that runs can be appended for a while again.
     void add(RecordedRun run);
+    // Gives run `index` other files.
+    void replaceFiles(int index, std::vector<RecordedFile> files);
     // The files of a run about to be added, as their new names hold them now: a file the
     // history records under a name one of them left is still in the folder, under its new name.
     // Without them a run that moves every file of the last one elsewhere would find none of
@@ -155,6 +159,11 @@ private:
     bool changesSinceLoad(QByteArray* payload) const;
     // Appends the changes since the load to the file when it can; `appended` tells.
     int appendChanges(const platform::SyncedFolder& dir, bool* appended);
+    // The runs held are what the file held as `size` bytes in `blocks` blocks: changes can be
+    // appended to it (unless it holds too many blocks).
+    void rememberLoaded(qint64 size, int blocks);
+    void forgetLoaded();
+    bool fileUnchanged() const;
     Damage parse(const QByteArray& bytes, bool* ours);
     Damage parseSecond(const QByteArray& bytes, bool* ours);
     Damage parseEarlier(const QByteArray& bytes, bool* ours);
@@ -187,6 +196,10 @@ private:
     };
     std::vector<LoadedRun> m_loaded;
     qint64 m_loadedSize = -1;
+    int m_loadedBlocks = 0;
+    // The file's bytes when the runs held are what it holds (read or written by this object),
+    // else empty.
+    QByteArray m_fileBytes;
 };
 
 // The damage of a recorded pair of names, None when both are plain names of the folder.

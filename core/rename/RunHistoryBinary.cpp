@@ -430,17 +430,36 @@ RunHistory::Damage RunHistory::parseBinary(const QByteArray& bytes, bool* ours)
     *ours = key.volume == m_key.volume && key.pathInVolume == m_key.pathInVolume &&
             isThisFolder(key.kind, key.inode, key.birthNsec);
     // Changes are appended only to a file that ends with a whole block.
-    if (*ours && whole && blocks < kMaxBlocks) {
-        m_loadedSize = bytes.size();
-        for (const RecordedRun& run : m_runs) {
-            LoadedRun loaded{run.serial, run.state, {}};
-            loaded.back.reserve(run.files.size());
-            for (const RecordedFile& file : run.files)
-                loaded.back.push_back(file.back);
-            m_loaded.push_back(std::move(loaded));
-        }
-    }
+    if (*ours && whole)
+        rememberLoaded(bytes.size(), blocks);
     return Damage::None;
+}
+
+void RunHistory::forgetLoaded()
+{
+    m_loaded.clear();
+    m_loadedSize = -1;
+    m_loadedBlocks = 0;
+    m_fileBytes.clear();
+}
+
+void RunHistory::rememberLoaded(qint64 size, int blocks)
+{
+    const QByteArray bytes = m_fileBytes;
+    forgetLoaded();
+    if (blocks >= kMaxBlocks)
+        return;
+    m_fileBytes = bytes;
+    m_loadedSize = size;
+    m_loadedBlocks = blocks;
+    m_loaded.reserve(m_runs.size());
+    for (const RecordedRun& run : m_runs) {
+        LoadedRun loaded{run.serial, run.state, {}};
+        loaded.back.reserve(run.files.size());
+        for (const RecordedFile& file : run.files)
+            loaded.back.push_back(file.back);
+        m_loaded.push_back(std::move(loaded));
+    }
 }
 
 QByteArray RunHistory::encode() const
@@ -496,10 +515,14 @@ int RunHistory::appendChanges(const platform::SyncedFolder& dir, bool* appended)
         return e;
     if (const int e = file.sync(); e != 0)
         return e;
-    // What the file holds now is read again before the next change.
-    m_loaded.clear();
-    m_loadedSize = -1;
     *appended = true;
+    // The runs held now are what the file holds: the next change follows on without reading it.
+    if (m_fileBytes.isEmpty()) {
+        forgetLoaded();
+        return 0;
+    }
+    m_fileBytes.append(bytes);
+    rememberLoaded(m_fileBytes.size(), m_loadedBlocks + 1);
     return 0;
 }
 
@@ -554,6 +577,8 @@ int RunHistory::append(RecordedRun run, bool* appended)
         return e;
     if (const int e = file.sync(); e != 0)
         return e;
+    // The runs held here, if any, are no longer what the file holds.
+    forgetLoaded();
     *appended = true;
     return 0;
 }

@@ -146,7 +146,7 @@ QString record(const QByteArray& folderPath, const Pairs& renamed, bool settlesU
             if (run.files.empty())
                 h.runs().erase(h.runs().begin() + recorded);
             else
-                h.runs()[size_t(recorded)].files = run.files;
+                h.replaceFiles(recorded, run.files);
             return true;
         }
         const int last = h.lastUndoable();
