@@ -117,6 +117,7 @@ private slots:
     void fullHistoryIsCompactedThenAppendedTo();
     void changesOfOthersBetweenUpdatesAreKept_data();
     void changesOfOthersBetweenUpdatesAreKept();
+    void historyReadForUndoIsWrittenWhole();
     void damagedBinaryHistoryIsRefused_data();
     void damagedBinaryHistoryIsRefused();
 };
@@ -359,6 +360,32 @@ void TestHistoryFile::changesOfOthersBetweenUpdatesAreKept()
     QCOMPARE(reread.runs().size(), size_t(2));
     QCOMPARE(reread.runs().front().state, RecordedRun::State::Undone);
     QCOMPARE(reread.runs().back().state, RecordedRun::State::Done);
+}
+
+// Read for an undo, only the newest run's files are kept: a change that writes the file anew
+// must not write the others without theirs.
+void TestHistoryFile::historyReadForUndoIsWrittenWhole()
+{
+    TestDir dir;
+    const QByteArray path = dir.pathBytes();
+    QVERIFY(createFiles(dir, {"a.mp3>a.mp3", "c.mp3>c.mp3", "e.mp3>e.mp3"}));
+    for (const char* pair : {"a.mp3>b.mp3", "c.mp3>d.mp3", "e.mp3>f.mp3"})
+        QCOMPARE(runAndRecord(path, {pair}), QString());
+    RunHistory history(path);
+    QCOMPARE(history.loadForUndo(), RunHistory::Load::Ok);
+    QCOMPARE(history.runs().size(), size_t(3));
+    QCOMPARE(history.runs().back().files.front().newName, QByteArray("f.mp3"));
+    QCOMPARE(history.update([](RunHistory& h, RunHistory::Load) {
+        h.runs().erase(h.runs().begin());
+        return true;
+    }),
+             0);
+    RunHistory reread(path);
+    QCOMPARE(reread.load(), RunHistory::Load::Ok);
+    QCOMPARE(reread.runs().size(), size_t(2));
+    QCOMPARE(reread.runs().front().files.size(), size_t(1));
+    QCOMPARE(reread.runs().front().files.front().newName, QByteArray("d.mp3"));
+    QCOMPARE(reread.runs().back().files.front().newName, QByteArray("f.mp3"));
 }
 
 void TestHistoryFile::damagedBinaryHistoryIsRefused_data()

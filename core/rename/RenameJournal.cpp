@@ -272,7 +272,7 @@ QByteArray RenameJournal::fileName()
     return QByteArrayLiteral(".orven-rename-journal");
 }
 
-bool RenameJournal::isPlainName(const QByteArray& name)
+bool RenameJournal::isPlainName(QByteArrayView name)
 {
     return !name.isEmpty() && name.size() <= kMaxNameBytes && name != "." && name != ".." &&
            !name.contains('/') && !name.contains('\0') && name != fileName();

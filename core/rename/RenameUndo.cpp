@@ -115,7 +115,7 @@ bool RenameUndo::lock()
 
 RunHistory::Load RenameUndo::load()
 {
-    const RunHistory::Load load = m_history.load();
+    const RunHistory::Load load = m_history.loadForUndo();
     m_run = load == RunHistory::Load::Ok ? m_history.lastUndoable() : -1;
     m_serial = m_run >= 0 ? run().serial : 0;
     if (load == RunHistory::Load::Ok && m_run < 0)

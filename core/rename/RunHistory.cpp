@@ -20,6 +20,8 @@ namespace {
 using platform::IdentityKind;
 
 const QByteArray kSuffix = QByteArrayLiteral(".history");
+// What save() returns for a history that cannot be written whole from what was read of it.
+constexpr int kNeedsWholeHistory = -1;
 
 std::function<void()>& updateHook()
 {
@@ -113,6 +115,20 @@ RunHistory::StoredFile RunHistory::storedFile() const
 }
 
 RunHistory::Load RunHistory::load()
+{
+    m_skim = false;
+    return read();
+}
+
+RunHistory::Load RunHistory::loadForUndo()
+{
+    m_skim = true;
+    const Load loaded = read();
+    m_skim = false;
+    return loaded;
+}
+
+RunHistory::Load RunHistory::read()
 {
     m_runs.clear();
     m_damage = Damage::None;
@@ -245,11 +261,16 @@ int RunHistory::update(const std::function<bool(RunHistory&, Load)>& change)
         e != 0)
         return e;
     // Unchanged since this object read or wrote it, the file holds the runs held here.
-    const Load loaded = fileUnchanged() ? Load::Ok : load();
+    Load loaded = fileUnchanged() ? Load::Ok : load();
     if (!change(*this, loaded))
         return 0;
     meetUpdateHook();
-    return save();
+    const int e = save();
+    if (e != kNeedsWholeHistory)
+        return e;
+    // The change takes the files of runs left unread: it is made again on the whole history.
+    loaded = load();
+    return change(*this, loaded) ? save() : 0;
 }
 
 void RunHistory::meetUpdateHook()
@@ -277,6 +298,9 @@ int RunHistory::save()
         QFile::remove(filePath());
         forgetLoaded();
     } else {
+        if (std::any_of(m_runs.begin(), m_runs.end(),
+                        [](const RecordedRun& run) { return run.filesUnread; }))
+            return kNeedsWholeHistory;
         QByteArray bytes = encode();
         while (bytes.size() > kMaxBytes && m_runs.size() > 1) {
             m_runs.erase(m_runs.begin());

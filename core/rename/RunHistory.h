@@ -43,6 +43,8 @@ struct RecordedRun
     qint64 finishedMsecs = 0; // UTC, since 1970
     State state = State::Done;
     std::vector<RecordedFile> files;
+    // Loaded for an undo, a run other than the one it takes back holds no files.
+    bool filesUnread = false;
 
     size_t leftAlone() const;
 };
@@ -112,6 +114,10 @@ public:
     QString earlierFilePath() const;
 
     Load load();
+    // As load(), checking the whole history, but only the files of the newest run not undone
+    // are kept: what an undo needs. Changes other than to that run's state and files back,
+    // and to the other runs' states, read the history whole again.
+    Load loadForUndo();
     Damage damage() const { return m_damage; }
 
     // A change made through update() alters runs' states and marks files back; anything else
@@ -150,6 +156,7 @@ public:
 
 private:
     static void meetUpdateHook();
+    Load read();
     int save();
     QByteArray encode() const;
     static bool isBinary(const QByteArray& bytes);
@@ -197,12 +204,14 @@ private:
     std::vector<LoadedRun> m_loaded;
     qint64 m_loadedSize = -1;
     int m_loadedBlocks = 0;
+    // Files of runs other than the newest not undone are left unread.
+    bool m_skim = false;
     // The file's bytes when the runs held are what it holds (read or written by this object),
     // else empty.
     QByteArray m_fileBytes;
 };
 
 // The damage of a recorded pair of names, None when both are plain names of the folder.
-RunHistory::Damage recordedNameDamage(const QByteArray& oldName, const QByteArray& newName);
+RunHistory::Damage recordedNameDamage(QByteArrayView oldName, QByteArrayView newName);
 
 } // namespace renaming

@@ -115,6 +115,17 @@ public:
         quint16 size = 0;
         return u16(&size) && bytes(size, out);
     }
+    bool name(QByteArrayView* out)
+    {
+        quint16 size = 0;
+        if (!u16(&size) || size > left())
+            return false;
+        *out = QByteArrayView(m_at, size);
+        m_at += size;
+        return true;
+    }
+    const char* position() const { return m_at; }
+    void skip(qint64 count) { m_at += count; }
 
 private:
     template <typename T> bool fixed(T* value)
@@ -244,35 +255,100 @@ void putRun(QByteArray* out, const RecordedRun& run)
     }
 }
 
-// The tags of the run just read.
-RunHistory::Damage readTags(Reader& in, std::vector<RecordedRun>* runs)
+// Where the records of a run left unread are, so that it can be read later from the same
+// bytes; and the files its changes marked back.
+struct Unread
+{
+    const char* files = nullptr; // null: the run was read whole
+    const char* filesEnd = nullptr;
+    const char* tags = nullptr;
+    const char* tagsEnd = nullptr;
+    quint32 count = 0;
+    std::vector<quint32> back;
+};
+
+// The number of files run `index` has, read or not.
+size_t fileCount(const std::vector<RecordedRun>& runs, const std::vector<Unread>& unread,
+                 size_t index)
+{
+    return unread[index].files ? unread[index].count : runs[index].files.size();
+}
+
+// The tags of the run just read (for a run left unread, only checked).
+RunHistory::Damage readTags(Reader& in, std::vector<RecordedRun>* runs, std::vector<Unread>* unread)
 {
     quint64 serial = 0;
     quint32 count = 0;
-    if (!in.u64(&serial) || runs->empty() || runs->back().serial != serial || !in.u32(&count) ||
-        count > runs->back().files.size())
+    const char* at = in.position();
+    if (!in.u64(&serial) || runs->empty() || runs->back().serial != serial || !in.u32(&count))
         return RunHistory::Damage::Unreadable;
+    const size_t files = fileCount(*runs, *unread, runs->size() - 1);
+    const bool skipped = unread->back().files != nullptr;
+    if (count > files)
+        return RunHistory::Damage::Unreadable;
+    if (skipped)
+        unread->back().tags = at;
     for (quint32 i = 0; i < count; ++i) {
         quint32 f = 0;
         quint8 hadTag = 0;
         quint16 v1 = 0;
-        QByteArray frame;
-        if (!in.u32(&f) || f >= runs->back().files.size() || !in.u8(&hadTag) || hadTag > 1 ||
-            !in.u16(&v1) || v1 > 256 || !in.name(&frame) || (hadTag == 0 && !frame.isEmpty()))
+        QByteArrayView frame;
+        if (!in.u32(&f) || f >= files || !in.u8(&hadTag) || hadTag > 1 || !in.u16(&v1) ||
+            v1 > 256 || !in.name(&frame) || (hadTag == 0 && !frame.isEmpty()))
             return RunHistory::Damage::Unreadable;
+        if (skipped)
+            continue;
         RecordedFile& file = runs->back().files[f];
         file.tagged = true;
         file.tagBefore.hadTag = hadTag == 1;
         file.tagBefore.oldV1Track = int(v1) - 1;
-        file.tagBefore.oldFrame = frame;
+        file.tagBefore.oldFrame = frame.toByteArray();
     }
+    if (skipped)
+        unread->back().tagsEnd = in.position();
     return RunHistory::Damage::None;
 }
 
 // The bytes of a file record at the least: its two name sizes, its flags and numbers.
 constexpr qint64 kLeastFileBytes = 2 + 2 + 1 + 1 + 5 * 8 + 1;
 
-RunHistory::Damage readRun(Reader& in, std::vector<RecordedRun>* runs)
+// One file record, checked; kept in `file` unless it is null.
+RunHistory::Damage readFile(Reader& in, RecordedFile* file)
+{
+    QByteArrayView oldName;
+    QByteArrayView newName;
+    quint8 back = 0;
+    quint8 kind = 0;
+    platform::FileIdentity id;
+    quint64 size = 0;
+    quint8 fingerprint = 0;
+    QByteArrayView print;
+    if (!in.name(&oldName) || !in.name(&newName) || !in.u8(&back) || back > 1 || !in.u8(&kind) ||
+        kind < quint8(IdentityKind::BirthTime) || kind > quint8(IdentityKind::Contents) ||
+        !in.u64(&id.inode) || !in.i64(&id.birthNsec) || !in.u64(&id.generation) || !in.u64(&size) ||
+        size > quint64(std::numeric_limits<qint64>::max()) || !in.i64(&id.mtimeNsec) ||
+        !in.u8(&fingerprint) || fingerprint > kMaxFingerprint || fingerprint > in.left())
+        return RunHistory::Damage::Unreadable;
+    print = QByteArrayView(in.position(), fingerprint);
+    in.skip(fingerprint);
+    if (const RunHistory::Damage damage = recordedNameDamage(oldName, newName);
+        damage != RunHistory::Damage::None)
+        return damage;
+    if (!file)
+        return RunHistory::Damage::None;
+    file->oldName = oldName.toByteArray();
+    file->newName = newName.toByteArray();
+    file->back = back == 1;
+    id.kind = IdentityKind(kind);
+    id.size = qint64(size);
+    id.fingerprint = print.toByteArray();
+    file->identity = std::move(id);
+    return RunHistory::Damage::None;
+}
+
+// A run's file records; with `skip`, only checked, and where they are is kept in `unread`.
+RunHistory::Damage readRun(Reader& in, std::vector<RecordedRun>* runs, std::vector<Unread>* unread,
+                           bool skip)
 {
     RecordedRun run;
     quint8 state = 0;
@@ -285,30 +361,51 @@ RunHistory::Damage readRun(Reader& in, std::vector<RecordedRun>* runs)
     if (runs->size() >= size_t(RunHistory::kMaxRuns))
         return RunHistory::Damage::TooManyRuns;
     run.state = RecordedRun::State(state);
-    run.files.resize(count);
-    for (RecordedFile& file : run.files) {
-        platform::FileIdentity& id = file.identity;
-        quint8 back = 0;
-        quint8 kind = 0;
-        quint64 size = 0;
-        quint8 fingerprint = 0;
-        if (!in.name(&file.oldName) || !in.name(&file.newName) || !in.u8(&back) || back > 1 ||
-            !in.u8(&kind) || kind < quint8(IdentityKind::BirthTime) ||
-            kind > quint8(IdentityKind::Contents) || !in.u64(&id.inode) || !in.i64(&id.birthNsec) ||
-            !in.u64(&id.generation) || !in.u64(&size) ||
-            size > quint64(std::numeric_limits<qint64>::max()) || !in.i64(&id.mtimeNsec) ||
-            !in.u8(&fingerprint) || fingerprint > kMaxFingerprint ||
-            !in.bytes(fingerprint, &id.fingerprint))
-            return RunHistory::Damage::Unreadable;
-        file.back = back == 1;
-        id.kind = IdentityKind(kind);
-        id.size = qint64(size);
-        if (const RunHistory::Damage damage = recordedNameDamage(file.oldName, file.newName);
+    Unread where;
+    if (skip) {
+        where.files = in.position();
+        where.count = count;
+    } else {
+        run.files.resize(count);
+    }
+    for (quint32 f = 0; f < count; ++f) {
+        if (const RunHistory::Damage damage = readFile(in, skip ? nullptr : &run.files[f]);
             damage != RunHistory::Damage::None)
             return damage;
     }
+    where.filesEnd = in.position();
+    run.filesUnread = skip && count > 0;
+    if (!run.filesUnread)
+        where = Unread();
     runs->push_back(std::move(run));
+    unread->push_back(std::move(where));
     return RunHistory::Damage::None;
+}
+
+// Reads the files of run `index`, left unread, from where they were found (checked then: these
+// reads cannot fail).
+void readUnread(std::vector<RecordedRun>* runs, std::vector<Unread>* unread, size_t index)
+{
+    Unread where = std::move((*unread)[index]);
+    (*unread)[index] = Unread();
+    RecordedRun& run = (*runs)[index];
+    if (!where.files)
+        return;
+    Reader files(where.files, qint64(where.filesEnd - where.files));
+    run.files.resize(where.count);
+    for (RecordedFile& file : run.files)
+        readFile(files, &file);
+    for (const quint32 f : where.back)
+        run.files[f].back = true;
+    run.filesUnread = false;
+    if (!where.tags)
+        return;
+    Reader tags(where.tags, qint64(where.tagsEnd - where.tags));
+    std::vector<RecordedRun> one;
+    one.push_back(std::move(run));
+    std::vector<Unread> read(1);
+    readTags(tags, &one, &read);
+    run = std::move(one.back());
 }
 
 void putChange(QByteArray* out, const RecordedRun& run, const std::vector<quint32>& back)
@@ -321,7 +418,8 @@ void putChange(QByteArray* out, const RecordedRun& run, const std::vector<quint3
         putU32(out, index);
 }
 
-RunHistory::Damage readChange(Reader& in, std::vector<RecordedRun>* runs)
+RunHistory::Damage readChange(Reader& in, std::vector<RecordedRun>* runs,
+                              std::vector<Unread>* unread)
 {
     quint64 serial = 0;
     quint8 state = 0;
@@ -331,14 +429,18 @@ RunHistory::Damage readChange(Reader& in, std::vector<RecordedRun>* runs)
         return RunHistory::Damage::Unreadable;
     const auto run = std::find_if(runs->begin(), runs->end(),
                                   [serial](const RecordedRun& r) { return r.serial == serial; });
-    if (run == runs->end() || size_t(count) > run->files.size())
+    const size_t index = size_t(run - runs->begin());
+    if (run == runs->end() || size_t(count) > fileCount(*runs, *unread, index))
         return RunHistory::Damage::Unreadable;
     run->state = RecordedRun::State(state);
     for (quint32 i = 0; i < count; ++i) {
-        quint32 index = 0;
-        if (!in.u32(&index) || index >= run->files.size())
+        quint32 f = 0;
+        if (!in.u32(&f) || f >= fileCount(*runs, *unread, index))
             return RunHistory::Damage::Unreadable;
-        run->files[index].back = true;
+        if ((*unread)[index].files)
+            (*unread)[index].back.push_back(f);
+        else
+            run->files[f].back = true;
     }
     return RunHistory::Damage::None;
 }
@@ -357,7 +459,7 @@ Close closeOf(const std::vector<RecordedRun>& runs)
 
 } // namespace
 
-RunHistory::Damage recordedNameDamage(const QByteArray& oldName, const QByteArray& newName)
+RunHistory::Damage recordedNameDamage(QByteArrayView oldName, QByteArrayView newName)
 {
     if (!RenameJournal::isPlainName(oldName) || !RenameJournal::isPlainName(newName))
         return RunHistory::Damage::BadName;
@@ -379,6 +481,7 @@ RunHistory::Damage RunHistory::parseBinary(const QByteArray& bytes, bool* ours)
     qint64 at = kFileTag.size();
     int blocks = 0;
     bool whole = true;
+    std::vector<Unread> unread;
     while (at < bytes.size()) {
         Reader sizeReader(bytes.constData() + at, bytes.size() - at);
         quint64 payloadSize = 0;
@@ -412,9 +515,9 @@ RunHistory::Damage RunHistory::parseBinary(const QByteArray& bytes, bool* ours)
             if (!in.u8(&tag) ||
                 (tag != quint8(kRunTag) && tag != quint8(kChangeTag) && tag != quint8(kTagsTag)))
                 return Damage::Unreadable;
-            const Damage damage = tag == quint8(kRunTag)    ? readRun(in, &m_runs)
-                                  : tag == quint8(kTagsTag) ? readTags(in, &m_runs)
-                                                            : readChange(in, &m_runs);
+            const Damage damage = tag == quint8(kRunTag)    ? readRun(in, &m_runs, &unread, m_skim)
+                                  : tag == quint8(kTagsTag) ? readTags(in, &m_runs, &unread)
+                                                            : readChange(in, &m_runs, &unread);
             if (damage != Damage::None)
                 return damage;
         }
@@ -427,6 +530,14 @@ RunHistory::Damage RunHistory::parseBinary(const QByteArray& bytes, bool* ours)
     }
     if (blocks == 0)
         return Damage::Unreadable;
+    // The run an undo takes back is read whole; so is every run when the folder is told by its
+    // files rather than by its birth.
+    const bool byBirth =
+        key.kind == IdentityKind::BirthTime && m_key.kind == IdentityKind::BirthTime;
+    for (size_t i = 0; i < m_runs.size(); ++i) {
+        if (!byBirth || int(i) == lastUndoable())
+            readUnread(&m_runs, &unread, i);
+    }
     *ours = key.volume == m_key.volume && key.pathInVolume == m_key.pathInVolume &&
             isThisFolder(key.kind, key.inode, key.birthNsec);
     // Changes are appended only to a file that ends with a whole block.
