@@ -141,7 +141,7 @@ public:
     // when that is all it takes: the file is this folder's, ends with a whole block, no undo
     // is under way and it keeps fewer runs than it may. `appended` tells whether it was; when
     // not, update() must record it. 0 or the system's error.
-    int append(RecordedRun run, bool* appended);
+    int append(const RecordedRun& run, bool* appended);
 
     // Reads the history again under its lock, lets `change` alter it (it gets how the history
     // loaded, and returns false to leave the file as it is) and writes it: 0 or the system's

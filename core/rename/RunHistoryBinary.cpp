@@ -215,12 +215,13 @@ bool readFolderPart(Reader& in, platform::FolderKey* key)
     return true;
 }
 
-void putRun(QByteArray* out, const RecordedRun& run)
+// `run` as the history holds it, with the serial and state given.
+void putRun(QByteArray* out, const RecordedRun& run, quint64 serial, RecordedRun::State state)
 {
     putU8(out, quint8(kRunTag));
-    putU64(out, run.serial);
+    putU64(out, serial);
     putU64(out, quint64(run.finishedMsecs));
-    putU8(out, quint8(run.state));
+    putU8(out, quint8(state));
     putU32(out, quint32(run.files.size()));
     for (const RecordedFile& file : run.files) {
         const platform::FileIdentity& id = file.identity;
@@ -244,7 +245,7 @@ void putRun(QByteArray* out, const RecordedRun& run)
     if (tagged.empty())
         return;
     putU8(out, quint8(kTagsTag));
-    putU64(out, run.serial);
+    putU64(out, serial);
     putU32(out, quint32(tagged.size()));
     for (const quint32 f : tagged) {
         const TrackTagBefore& before = run.files[f].tagBefore;
@@ -253,6 +254,11 @@ void putRun(QByteArray* out, const RecordedRun& run)
         putU16(out, quint16(before.oldV1Track + 1));
         putName(out, before.oldFrame);
     }
+}
+
+void putRun(QByteArray* out, const RecordedRun& run)
+{
+    putRun(out, run, run.serial, run.state);
 }
 
 // Where the records of a run left unread are, so that it can be read later from the same
@@ -637,7 +643,7 @@ int RunHistory::appendChanges(const platform::SyncedFolder& dir, bool* appended)
     return 0;
 }
 
-int RunHistory::append(RecordedRun run, bool* appended)
+int RunHistory::append(const RecordedRun& run, bool* appended)
 {
     *appended = false;
     // Only a folder the volume tells by its birth is told from the history's first bytes.
@@ -676,11 +682,12 @@ int RunHistory::append(RecordedRun run, bool* appended)
         !openBlock(last.constData(), blockSize, &close, &payload, &payloadBytes) || close.undoing ||
         close.runs >= quint64(kMaxRuns))
         return 0;
-    run.serial = close.lastSerial + 1;
-    run.state = RecordedRun::State::Done;
+    const quint64 serial = close.lastSerial + 1;
     QByteArray runPayload;
-    putRun(&runPayload, run);
-    const QByteArray bytes = block(runPayload, {run.serial, close.runs + 1, false});
+    // A file's record is its names and some 50 bytes.
+    runPayload.reserve(qsizetype(run.files.size()) * 80 + 64);
+    putRun(&runPayload, run, serial, RecordedRun::State::Done);
+    const QByteArray bytes = block(runPayload, {serial, close.runs + 1, false});
     if (size + bytes.size() > kMaxBytes)
         return 0;
     meetUpdateHook();
