@@ -2,6 +2,7 @@
 
 #include "core/ProgramFolders.h"
 #include "core/rename/PendingRuns.h"
+#include "core/rename/RunHistoryBlocks.h"
 #include "platform/FileLock.h"
 #include "platform/SyncedFile.h"
 
@@ -164,8 +165,9 @@ RunHistory::Load RunHistory::read()
         m_runs.clear();
         forgetLoaded();
     }
-    if (m_loadedSize >= 0 && m_earlierLoaded.isEmpty() && !m_runs.empty())
-        m_fileBytes = bytes;
+    // Only a file changes can be appended to is known by its blocks' ends.
+    if (m_loadedSize < 0 || !m_earlierLoaded.isEmpty() || m_runs.empty())
+        m_blockEnds.clear();
     return m_runs.empty() ? Load::Missing : Load::Ok;
 }
 
@@ -302,6 +304,16 @@ int RunHistory::save()
                         [](const RecordedRun& run) { return run.filesUnread; }))
             return kNeedsWholeHistory;
         QByteArray bytes = encode();
+        if (bytes.size() > kMaxBytes) {
+            // Down to half the limit, oldest runs first: runs are appended for a while again
+            // before the next write of the whole.
+            qint64 kept = bytes.size();
+            size_t dropped = 0;
+            while (kept > kMaxBytes / 2 && dropped + 1 < m_runs.size())
+                kept -= recordBytes(m_runs[dropped++]);
+            m_runs.erase(m_runs.begin(), m_runs.begin() + qptrdiff(dropped));
+            bytes = encode();
+        }
         while (bytes.size() > kMaxBytes && m_runs.size() > 1) {
             m_runs.erase(m_runs.begin());
             bytes = encode();
@@ -312,7 +324,7 @@ int RunHistory::save()
         if (const int e = platform::SyncedFile::writeDurably(dir, m_fileName + kSuffix, bytes);
             e != 0)
             return e;
-        m_fileBytes = bytes;
+        m_blockEnds = {{bytes.size(), bytes.right(historyblocks::kCloseBytes)}};
         rememberLoaded(bytes.size(), 1);
     }
     // Its runs live on in the new file.
@@ -320,15 +332,6 @@ int RunHistory::save()
         QFile::remove(m_earlierLoaded);
     m_earlierLoaded.clear();
     return 0;
-}
-
-bool RunHistory::fileUnchanged() const
-{
-    if (m_fileBytes.isEmpty())
-        return false;
-    QFile file(filePath());
-    // A read one byte longer tells a file that grew.
-    return file.open(QIODevice::ReadOnly) && file.read(m_fileBytes.size() + 1) == m_fileBytes;
 }
 
 void RunHistory::replaceFiles(int index, std::vector<RecordedFile> files)

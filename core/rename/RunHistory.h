@@ -159,6 +159,8 @@ private:
     Load read();
     int save();
     QByteArray encode() const;
+    // About what a run takes in the file.
+    static qint64 recordBytes(const RecordedRun& run);
     static bool isBinary(const QByteArray& bytes);
     Damage parseBinary(const QByteArray& bytes, bool* ours);
     // The blocks that take the file as loaded to the history held now, when blocks can say it:
@@ -206,9 +208,14 @@ private:
     int m_loadedBlocks = 0;
     // Files of runs other than the newest not undone are left unread.
     bool m_skim = false;
-    // The file's bytes when the runs held are what it holds (read or written by this object),
-    // else empty.
-    QByteArray m_fileBytes;
+    // Where the file's blocks end and their closing parts, when the runs held are what it holds
+    // (read or written by this object); else empty.
+    struct BlockEnd
+    {
+        qint64 end = 0;
+        QByteArray close;
+    };
+    std::vector<BlockEnd> m_blockEnds;
 };
 
 // The damage of a recorded pair of names, None when both are plain names of the folder.

@@ -222,16 +222,16 @@ void RunHistory::forgetLoaded()
     m_loaded.clear();
     m_loadedSize = -1;
     m_loadedBlocks = 0;
-    m_fileBytes.clear();
+    m_blockEnds.clear();
 }
 
 void RunHistory::rememberLoaded(qint64 size, int blocks)
 {
-    const QByteArray bytes = m_fileBytes;
+    std::vector<BlockEnd> ends = std::move(m_blockEnds);
     forgetLoaded();
     if (blocks >= kMaxBlocks)
         return;
-    m_fileBytes = bytes;
+    m_blockEnds = std::move(ends);
     m_loadedSize = size;
     m_loadedBlocks = blocks;
     m_loaded.reserve(m_runs.size());
@@ -242,6 +242,33 @@ void RunHistory::rememberLoaded(qint64 size, int blocks)
             loaded.back.push_back(file.back);
         m_loaded.push_back(std::move(loaded));
     }
+}
+
+bool RunHistory::fileUnchanged() const
+{
+    if (m_blockEnds.empty())
+        return false;
+    // Each block's closing part holds the checksum of the block: the same closing parts where
+    // the blocks end, in a file of the same size, are the same bytes.
+    QFile file(filePath());
+    if (!file.open(QIODevice::ReadOnly) || file.size() != m_blockEnds.back().end)
+        return false;
+    return std::all_of(m_blockEnds.begin(), m_blockEnds.end(), [&file](const BlockEnd& block) {
+        return file.seek(block.end - kCloseBytes) && file.read(kCloseBytes) == block.close;
+    });
+}
+
+qint64 RunHistory::recordBytes(const RecordedRun& run)
+{
+    // The run's numbers, then each file's names, numbers and fingerprint, and its tags.
+    qint64 bytes = 1 + 8 + 8 + 1 + 4 + 1 + 8 + 4;
+    for (const RecordedFile& file : run.files) {
+        bytes += 2 + file.oldName.size() + 2 + file.newName.size() + 2 + 5 * 8 + 1 +
+                 file.identity.fingerprint.size();
+        if (file.tagged)
+            bytes += 4 + 1 + 2 + 2 + file.tagBefore.oldFrame.size();
+    }
+    return bytes;
 }
 
 QByteArray RunHistory::encode() const
@@ -299,12 +326,13 @@ int RunHistory::appendChanges(const platform::SyncedFolder& dir, bool* appended)
         return e;
     *appended = true;
     // The runs held now are what the file holds: the next change follows on without reading it.
-    if (m_fileBytes.isEmpty()) {
+    if (m_blockEnds.empty()) {
         forgetLoaded();
         return 0;
     }
-    m_fileBytes.append(bytes);
-    rememberLoaded(m_fileBytes.size(), m_loadedBlocks + 1);
+    const qint64 size = m_loadedSize + bytes.size();
+    m_blockEnds.push_back({size, bytes.right(kCloseBytes)});
+    rememberLoaded(size, m_loadedBlocks + 1);
     return 0;
 }
 

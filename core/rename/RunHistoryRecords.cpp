@@ -218,6 +218,7 @@ RunHistory::Damage RunHistory::parseBinary(const QByteArray& bytes, bool* ours)
     int blocks = 0;
     bool whole = true;
     std::vector<Unread> unread;
+    std::vector<BlockEnd> ends;
     while (at < bytes.size()) {
         Reader sizeReader(bytes.constData() + at, bytes.size() - at);
         quint64 payloadSize = 0;
@@ -263,6 +264,7 @@ RunHistory::Damage RunHistory::parseBinary(const QByteArray& bytes, bool* ours)
             return Damage::Unreadable;
         at += size;
         ++blocks;
+        ends.push_back({at, bytes.mid(at - kCloseBytes, kCloseBytes)});
     }
     if (blocks == 0)
         return Damage::Unreadable;
@@ -277,8 +279,11 @@ RunHistory::Damage RunHistory::parseBinary(const QByteArray& bytes, bool* ours)
     *ours = key.volume == m_key.volume && key.pathInVolume == m_key.pathInVolume &&
             isThisFolder(key.kind, key.inode, key.birthNsec);
     // Changes are appended only to a file that ends with a whole block.
+    m_blockEnds = std::move(ends);
     if (*ours && whole)
         rememberLoaded(bytes.size(), blocks);
+    else
+        forgetLoaded();
     return Damage::None;
 }
 
