@@ -204,7 +204,13 @@ void TestHistoryFile::cutOffAppendIsNoPartOfTheHistory()
     QCOMPARE(history.load(), RunHistory::Load::Ok);
     QCOMPARE(history.runs().size(), size_t(2));
     QCOMPARE(history.runs().back().files.at(0).newName, QByteArray("y.mp3"));
-    QVERIFY(!historyFile(path).startsWith(bytes + garbage));
+    // Written again without it (a block a run, so it may begin as the cut-off bytes did): the
+    // next run is appended to it.
+    const QByteArray rewritten = historyFile(path);
+    QVERIFY(rewritten != bytes + garbage);
+    QCOMPARE(runAndRecord(path, {"y.mp3>z.mp3"}), QString());
+    QVERIFY(historyFile(path).startsWith(rewritten));
+    QVERIFY(historyFile(path).size() > rewritten.size());
 }
 
 // A block without its end tag followed by another block is damage, not an append cut off.

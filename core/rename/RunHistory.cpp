@@ -303,7 +303,8 @@ int RunHistory::save()
         if (std::any_of(m_runs.begin(), m_runs.end(),
                         [](const RecordedRun& run) { return run.filesUnread; }))
             return kNeedsWholeHistory;
-        QByteArray bytes = encode();
+        std::vector<BlockEnd> ends;
+        QByteArray bytes = encode(&ends);
         if (bytes.size() > kMaxBytes) {
             // Down to half the limit, oldest runs first: runs are appended for a while again
             // before the next write of the whole.
@@ -312,11 +313,11 @@ int RunHistory::save()
             while (kept > kMaxBytes / 2 && dropped + 1 < m_runs.size())
                 kept -= recordBytes(m_runs[dropped++]);
             m_runs.erase(m_runs.begin(), m_runs.begin() + qptrdiff(dropped));
-            bytes = encode();
+            bytes = encode(&ends);
         }
         while (bytes.size() > kMaxBytes && m_runs.size() > 1) {
             m_runs.erase(m_runs.begin());
-            bytes = encode();
+            bytes = encode(&ends);
         }
         if (bytes.size() > kMaxBytes)
             return platform::errorNumber(platform::FileError::TooLarge);
@@ -324,8 +325,8 @@ int RunHistory::save()
         if (const int e = platform::SyncedFile::writeDurably(dir, m_fileName + kSuffix, bytes);
             e != 0)
             return e;
-        m_blockEnds = {{bytes.size(), bytes.right(historyblocks::kCloseBytes)}};
-        rememberLoaded(bytes.size(), 1);
+        m_blockEnds = std::move(ends);
+        rememberLoaded(bytes.size(), int(m_blockEnds.size()));
     }
     // Its runs live on in the new file.
     if (!m_earlierLoaded.isEmpty())

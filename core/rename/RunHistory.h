@@ -158,7 +158,13 @@ private:
     static void meetUpdateHook();
     Load read();
     int save();
-    QByteArray encode() const;
+    struct BlockEnd
+    {
+        qint64 end = 0;
+        QByteArray close;
+    };
+    // The whole file, and where its blocks end.
+    QByteArray encode(std::vector<BlockEnd>* ends) const;
     // About what a run takes in the file.
     static qint64 recordBytes(const RecordedRun& run);
     static bool isBinary(const QByteArray& bytes);
@@ -210,11 +216,6 @@ private:
     bool m_skim = false;
     // Where the file's blocks end and their closing parts, when the runs held are what it holds
     // (read or written by this object); else empty.
-    struct BlockEnd
-    {
-        qint64 end = 0;
-        QByteArray close;
-    };
     std::vector<BlockEnd> m_blockEnds;
 };
 

@@ -271,12 +271,24 @@ qint64 RunHistory::recordBytes(const RecordedRun& run)
     return bytes;
 }
 
-QByteArray RunHistory::encode() const
+QByteArray RunHistory::encode(std::vector<BlockEnd>* ends) const
 {
+    // A block a run, so that an append after it checks one run's block, not the whole file.
+    QByteArray bytes = kFileTag;
     QByteArray payload = folderPart(m_key);
-    for (const RecordedRun& run : m_runs)
+    Close close;
+    ends->clear();
+    for (const RecordedRun& run : m_runs) {
         putRun(&payload, run);
-    return kFileTag + block(payload, closeOf(m_runs));
+        close = {run.serial, close.runs + 1,
+                 close.undoing || run.state == RecordedRun::State::Undoing};
+        bytes += block(payload, close);
+        ends->push_back({bytes.size(), bytes.right(kCloseBytes)});
+        payload.clear();
+    }
+    if (m_runs.empty())
+        bytes += block(payload, close);
+    return bytes;
 }
 
 bool RunHistory::changesSinceLoad(QByteArray* payload) const
