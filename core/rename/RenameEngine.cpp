@@ -422,7 +422,9 @@ void RenameEngine::closePending()
 
 void RenameEngine::endPhaseIfDue(int g)
 {
-    if (m_renamesSincePhase < kPhaseRenames || m_journalBroken)
+    // After the last group the end of the run makes the folder durable anyway.
+    if (m_renamesSincePhase < kPhaseRenames || m_journalBroken ||
+        g + 1 >= int(m_plan.groups().size()))
         return;
     // Every group before the phase's end must be settled, the waiting cycles too.
     closePending();
