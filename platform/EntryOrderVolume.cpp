@@ -4,8 +4,10 @@
 #include "platform/SyncedFolder.h"
 
 #include <QFile>
+
 #include <QProcess>
 #include <QStringList>
+#include <cctype>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -78,6 +80,18 @@ EntryOrderVolume entryOrderVolume(const SyncedFolder& folder)
         volume.movesFoldersWhole = mount.fsType != "fuse.fusefat";
     }
     return volume;
+}
+
+bool isFuseHiddenName(const QByteArray& name)
+{
+    static const QByteArray prefix = QByteArrayLiteral(".fuse_hidden");
+    if (!name.startsWith(prefix) || name.size() == prefix.size())
+        return false;
+    for (qsizetype i = prefix.size(); i < name.size(); ++i) {
+        if (!isxdigit(static_cast<unsigned char>(name[i])))
+            return false;
+    }
+    return true;
 }
 
 } // namespace platform

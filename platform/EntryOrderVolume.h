@@ -24,4 +24,8 @@ struct EntryOrderVolume
 // for "fuseblk" by the type `blkid` reads off the device.
 EntryOrderVolume entryOrderVolume(const SyncedFolder& folder);
 
+// The name the FUSE library gives a file removed while a process still holds it open
+// (".fuse_hidden" and hexadecimal digits): it goes by itself when the file is closed.
+bool isFuseHiddenName(const QByteArray& name);
+
 } // namespace platform

@@ -19,6 +19,23 @@ int renameat2NoReplace(int fromDirFd, const char* from, int toDirFd, const char*
     return int(syscall(SYS_renameat2, fromDirFd, from, toDirFd, to, RENAME_NOREPLACE));
 }
 
+// Made without opening it where the volume allows: a FUSE driver that still counts a
+// placeholder open when the rename replaces it hides it under a name of its own first (a stray
+// ".fuse_hidden" entry, and on FAT entries out of the order being written). Volumes without
+// mknod for files (network shares) get an exclusive create.
+int makeEmptyFile(int dirFd, const char* name)
+{
+    if (mknodat(dirFd, name, S_IFREG | 0600, 0) == 0)
+        return 0;
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+        return errno;
+    const int fd = openat(dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    close(fd);
+    return 0;
+}
+
 // For file systems that refuse RENAME_NOREPLACE (some FUSE and NFS): the target is reserved
 // with an exclusive create, so a file that exists is never touched, and the rename then
 // replaces only our own empty placeholder: an empty file, or for a folder an empty folder
@@ -36,20 +53,12 @@ int renameOntoPlaceholder(int fromDirFd, const char* from, int toDirFd, const ch
     }
     const bool folder = S_ISDIR(source.st_mode);
     const int removeFlags = folder ? AT_REMOVEDIR : 0;
+    const int made =
+        folder ? (mkdirat(toDirFd, to, 0700) == 0 ? 0 : errno) : makeEmptyFile(toDirFd, to);
+    if (made != 0)
+        return made;
     struct stat placeholder;
-    int statError = 0;
-    if (folder) {
-        if (mkdirat(toDirFd, to, 0700) != 0)
-            return errno;
-        statError = fstatat(toDirFd, to, &placeholder, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
-    } else {
-        // Made without opening it: a FUSE driver that still counts a placeholder open when the
-        // rename replaces it hides it under a name of its own first (a stray ".fuse_hidden"
-        // entry, and on FAT entries out of the order being written).
-        if (mknodat(toDirFd, to, S_IFREG | 0600, 0) != 0)
-            return errno;
-        statError = fstatat(toDirFd, to, &placeholder, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
-    }
+    const int statError = fstatat(toDirFd, to, &placeholder, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
     if (statError != 0) {
         unlinkat(toDirFd, to, removeFlags);
         return statError;

@@ -127,6 +127,7 @@ private slots:
     void fatFolderInListOrder_data();
     void fatFolderInListOrder();
     void kernelFatNamesBeyondAscii();
+    void fuseHiddenFileStaysPut();
 };
 
 void TestEntryOrder::planCheckSharedByWriterAndReader_data()
@@ -460,6 +461,46 @@ void TestEntryOrder::kernelFatNamesBeyondAscii()
     QCOMPARE(treeOf(path), before);
     QCOMPARE(listedNames(path), wanted);
     QDir(QFile::decodeName(path)).removeRecursively();
+}
+
+// A file removed while another process holds it open is kept by FUSE under a hidden name until
+// it is closed (a rename run's journal just before, say): the run neither moves it nor misses
+// it when it goes in the middle of the run.
+void TestEntryOrder::fuseHiddenFileStaysPut()
+{
+    FuseVolume volume(FuseVolume::Kind::Fat);
+    if (!volume.isMounted())
+        QSKIP(volume.skipReason());
+    const QByteArray path = QFile::encodeName(volume.filePath(QStringLiteral("Album")));
+    QVERIFY(QDir().mkdir(QFile::decodeName(path)));
+    QVERIFY(createEntries(path, {"b.mp3", "held.txt", "a.mp3"}));
+    QFile held(QFile::decodeName(path + "/held.txt"));
+    QVERIFY(held.open(QIODevice::ReadOnly));
+    QVERIFY(QFile::remove(held.fileName()));
+    const auto hiddenNames = [&] {
+        QByteArrayList names = listedNames(path);
+        names.removeIf([](const QByteArray& name) { return !name.startsWith(".fuse_hidden"); });
+        return names;
+    };
+    QCOMPARE(hiddenNames().size(), 1);
+
+    EntryOrderRun run(path);
+    QVERIFY(run.prepare({"a.mp3", "b.mp3"}));
+    QCOMPARE(QByteArrayList(run.plannedOrder().begin(), run.plannedOrder().end()),
+             QByteArrayList({"a.mp3", "b.mp3"}));
+    bool gone = false;
+    run.run([&](int done, int all) {
+        if (done == all / 2 && !gone) {
+            held.close();
+            gone = QTest::qWaitFor([&] { return hiddenNames().isEmpty(); });
+        }
+    });
+    QVERIFY(gone);
+    QCOMPARE(run.sysError(), 0);
+    QVERIFY(run.missing().empty());
+    QVERIFY(run.journalRemoved());
+    QVERIFY(run.inOrder());
+    QCOMPARE(listedNames(path), QByteArrayList({"a.mp3", "b.mp3"}));
 }
 
 QTEST_GUILESS_MAIN(TestEntryOrder)

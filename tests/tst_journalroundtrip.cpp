@@ -105,6 +105,9 @@ GeneratedRun generatedRun(quint64 seed)
             break;
         }
     }
+    // Every group drawn may be a refused one: a run that renames nothing cannot be killed.
+    if (run.renamed.isEmpty())
+        run.renamed << pair(names.fresh(), names.fresh());
     return run;
 }
 

@@ -160,6 +160,7 @@ private slots:
     void cleanup();
     void markIsDurableBeforeClosingRename();
     void swapsAreAnnouncedBeforeTheyRun();
+    void intentIsDurableBeforePlaceholder_data();
     void intentIsDurableBeforePlaceholder();
     void tooLongNameKilledAndRecovered_data();
     void tooLongNameKilledAndRecovered();
@@ -233,22 +234,36 @@ void TestRenameKill::swapsAreAnnouncedBeforeTheyRun()
     QCOMPARE(snapshot(dir.pathBytes()), placed(kCycle, true));
 }
 
+void TestRenameKill::intentIsDurableBeforePlaceholder_data()
+{
+    QTest::addColumn<QStringList>("injections");
+    QTest::addColumn<QString>("made");
+
+    // The volume refuses swaps as well: the run falls back to temporary names and placeholders.
+    const QString noSwaps = QStringLiteral("inject=renameat2:error=EINVAL");
+    QTest::newRow("made-by-mknod") << QStringList{noSwaps} << QStringLiteral("mknodat(");
+    // Network shares refuse mknod for files: the placeholder is an exclusive create.
+    QTest::newRow("made-by-exclusive-create")
+        << QStringList{noSwaps, QStringLiteral("inject=mknodat:error=EPERM")}
+        << QStringLiteral("O_WRONLY|O_CREAT|O_EXCL|O_CLOEXEC, 0600");
+}
+
 void TestRenameKill::intentIsDurableBeforePlaceholder()
 {
     if (!m_haveStrace)
         QSKIP("strace is not installed (tools/install-deps.sh installs it)");
+    QFETCH(QStringList, injections);
+    QFETCH(QString, made);
     TestDir dir;
     QVERIFY(createFiles(dir, kCycle));
-    // The volume refuses swaps as well: the run falls back to temporary names and placeholders.
-    const QStringList calls =
-        tracedCalls(dir, "cycle", {QStringLiteral("inject=renameat2:error=EINVAL")});
+    const QStringList calls = tracedCalls(dir, "cycle", injections);
     QVERIFY(!calls.isEmpty());
     const QString fd = journalDescriptor(calls);
     QVERIFY(!fd.isEmpty());
     int placeholders = 0;
     for (qsizetype i = 0; i < calls.size(); ++i) {
         const QString& line = calls[i];
-        if (!line.contains(QStringLiteral("mknodat(")))
+        if (!line.contains(made))
             continue;
         ++placeholders;
         QVERIFY2(recordDurableBefore(calls, i, fd), qPrintable(line));

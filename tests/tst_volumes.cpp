@@ -388,10 +388,11 @@ private slots:
                                                           QDir::System | QDir::NoDotAndDotDot);
         QCOMPARE(platform::probeFileSystem(QFile::encodeName(folder)).caseInsensitive,
                  caseInsensitive);
-        // The probe file is gone again.
-        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                        QDir::NoDotAndDotDot),
-                 before);
+        // The probe file is gone again. A FUSE driver keeps a file removed while open under a
+        // hidden name of its own until the close reaches it, which it is told of without waiting.
+        QTRY_COMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                            QDir::NoDotAndDotDot),
+                     before);
     }
 
     void folderThatIsNoMountPointIsNotAVolume()

@@ -7,10 +7,10 @@
 #
 # A round kills one run before each move out and each move back (the kernel's no-replace
 # renames, through placeholders with every renameat2 refused by strace, and on a FAT image
-# through FUSE, whose driver refuses them itself), before each
-# staging folder or placeholder folder is made and before each sync; each kill is settled by
-# finishing or rolling back as SEED draws, alternating from one round to the next, so two
-# rounds settle every point both ways. 10 rounds (the default) make over 200 kills after moves
+# through FUSE, whose driver refuses them itself), before each placeholder file, staging
+# folder or placeholder folder is made and before each sync; each kill is settled by finishing
+# or rolling back as SEED draws, alternating from one round to the next, so two rounds settle
+# every point both ways. 10 rounds (the default) make over 200 kills after moves
 # out and back of each path. Needs strace and a build in build/ (tools/build.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -22,9 +22,12 @@ QByteArray childPath(const QByteArray& folder, const QByteArray& name)
     return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
 
-bool isProgramFile(const QByteArray& name)
+// The journals, and what FUSE keeps of a removed file still open (a rename run's journal just
+// closed, say), which may vanish during the run: neither is moved nor checked.
+bool staysInPlace(const QByteArray& name)
 {
-    return name == EntryOrderJournal::fileName() || name == RenameJournal::fileName();
+    return name == EntryOrderJournal::fileName() || name == RenameJournal::fileName() ||
+           platform::isFuseHiddenName(name);
 }
 
 } // namespace
@@ -85,13 +88,13 @@ bool EntryOrderRun::prepare(const std::vector<QByteArray>& tracks)
     m_plan.names.clear();
     m_plan.names.reserve(names.size());
     for (const QByteArray& track : tracks) {
-        if (present.contains(track) && !placed.contains(track) && !isProgramFile(track)) {
+        if (present.contains(track) && !placed.contains(track) && !staysInPlace(track)) {
             m_plan.names.push_back(track);
             placed.insert(track);
         }
     }
     for (const QByteArray& name : names) {
-        if (!placed.contains(name) && !isProgramFile(name)) {
+        if (!placed.contains(name) && !staysInPlace(name)) {
             m_plan.names.push_back(name);
             placed.insert(name);
         }

@@ -4,6 +4,8 @@
 #include "core/TrackRules.h"
 #include "core/rename/RenameRequests.h"
 #include "core/rename/RunHistory.h"
+#include "platform/FileIdentity.h"
+#include "platform/SyncedFolder.h"
 #include "tests/support/BatchRun.h"
 #include "tests/support/TestDir.h"
 
@@ -358,6 +360,7 @@ bool FolderModel::checkHistory(Kind kind, bool concurrent, bool killed, bool set
         if (m_before.contains(i) && m_before.value(i) != content.name)
             changes.insert({m_before.value(i), content.name});
     }
+    reviveLetGo(runs);
     const quint64 target = undoTarget();
     const bool uncertain = concurrent || killed;
     int added = 0;
@@ -384,7 +387,7 @@ bool FolderModel::checkHistory(Kind kind, bool concurrent, bool killed, bool set
                 return fail(QStringLiteral("the history records %1 renames, %2 happened")
                                 .arg(recorded.size())
                                 .arg(changes.size()));
-            m_runs.insert(run.serial, {m_stepNumber, undone, concurrent});
+            m_runs.insert(run.serial, {m_stepNumber, undone, concurrent, int(run.files.size())});
             for (const renaming::RecordedFile& file : run.files) {
                 if (byNewName.contains(file.newName))
                     m_contents[byNewName.value(file.newName)].moves.insert(
@@ -409,6 +412,16 @@ bool FolderModel::checkHistory(Kind kind, bool concurrent, bool killed, bool set
                                 .arg(back.size())
                                 .arg(changes.size()));
         }
+    }
+    // Where the folder is told by its files, a history none of whose files is left under a name
+    // it recorded is taken for another folder's and let go (the names in the folder came from a
+    // run set aside, or by hand): the safe side, never acting on a stranger's history.
+    if (runs.empty() && !m_runs.isEmpty() && !filesTellFolder()) {
+        qInfo("seed %llu step %d: no recorded file tells the folder; its history of %d runs is "
+              "let go",
+              m_seed, m_stepNumber, int(m_runs.size()));
+        m_letGo = m_runs;
+        m_runs.clear();
     }
     // Grown past the runs it keeps at most, the history drops runs down to those it keeps at
     // least; otherwise it loses none.
@@ -464,6 +477,47 @@ bool FolderModel::checkHistory(Kind kind, bool concurrent, bool killed, bool set
                         .arg(held.join(u' ')));
     }
     return true;
+}
+
+// A history let go comes back whole once a file tells the folder again, unless a run recorded
+// meanwhile began a new one in its place.
+void FolderModel::reviveLetGo(const std::vector<renaming::RecordedRun>& runs)
+{
+    if (m_letGo.isEmpty() || runs.empty())
+        return;
+    QHash<quint64, int> held;
+    for (const renaming::RecordedRun& run : runs)
+        held.insert(run.serial, int(run.files.size()));
+    bool whole = true;
+    for (auto run = m_letGo.cbegin(); run != m_letGo.cend(); ++run)
+        whole = whole && held.value(run.key(), -1) == run->files;
+    if (whole) {
+        m_runs.insert(m_letGo);
+    } else {
+        for (Content& content : m_contents) {
+            for (const quint64 serial : m_letGo.keys())
+                content.moves.remove(serial);
+        }
+    }
+    m_letGo.clear();
+}
+
+bool FolderModel::filesTellFolder() const
+{
+    const platform::SyncedFolder folder(QFile::encodeName(m_folder));
+    const platform::IdentityKind kind = platform::identityKind(folder);
+    if (kind == platform::IdentityKind::BirthTime || kind == platform::IdentityKind::Generation)
+        return true;
+    for (const Content& content : m_contents) {
+        if (!content.present)
+            continue;
+        for (auto move = content.moves.cbegin(); move != content.moves.cend(); ++move) {
+            if (m_runs.contains(move.key()) &&
+                (content.name == move->before || content.name == move->after))
+                return true;
+        }
+    }
+    return false;
 }
 
 // The playlist lists files of the folder under the names they have now.

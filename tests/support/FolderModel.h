@@ -12,6 +12,12 @@
 #include <QStringList>
 #include <QVector>
 
+#include <vector>
+
+namespace renaming {
+struct RecordedRun;
+}
+
 // The model test's folder: a folder of tracks on a volume, a folder beside it, and the model of
 // both that every step of the built program, of a kill and of a hand is checked against.
 namespace modelfolder {
@@ -87,6 +93,10 @@ private:
     Traced traced(const QStringList& arguments, const QString& call, int when);
     bool check(const Names& allowed, bool mayLeavePending, bool setAsideAllowed);
     bool checkHistory(Kind kind, bool concurrent, bool killed = false, bool setAside = false);
+    // Whether the history can still be told to be this folder's: by the folder itself where it
+    // has a birth time, else by a file under a name a recorded run gave or took.
+    bool filesTellFolder() const;
+    void reviveLetGo(const std::vector<renaming::RecordedRun>& runs);
     bool checkPlaylist(const QByteArray& name);
     void notePlaylist(const QStringList& arguments);
     bool renameStep();
@@ -104,6 +114,8 @@ private:
     QString m_volume;
     QVector<Content> m_contents;
     QMap<quint64, ModelRun> m_runs;
+    // The runs of a history the program took for another folder's, until it is back or gone.
+    QMap<quint64, ModelRun> m_letGo;
     QSet<QByteArray> m_playlists;
     QMap<QByteArray, QByteArray> m_outsideFiles;
     QStringList m_log;

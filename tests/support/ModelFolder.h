@@ -38,6 +38,7 @@ struct ModelRun
     bool undone = false;
     // Two processes raced: the model never saw the names it went through.
     bool uncertain = false;
+    int files = 0;
 };
 
 // One line of "--history": when it ended, how many files it renamed and, for an undone run,
