@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 // Reads the binary history (see RunHistoryBinary.cpp for its format): every block checked, and
 // for an undo the files of the runs it does not take back only checked, not kept.
@@ -35,8 +36,8 @@ struct Unread
 {
     const char* files = nullptr; // null: the run was read whole
     const char* filesEnd = nullptr;
-    const char* tags = nullptr;
-    const char* tagsEnd = nullptr;
+    // Each tags record of the run: where it begins and ends.
+    std::vector<std::pair<const char*, const char*>> tags;
     quint32 count = 0;
     std::vector<quint32> back;
 };
@@ -60,8 +61,6 @@ RunHistory::Damage readTags(Reader& in, std::vector<RecordedRun>* runs, std::vec
     const bool skipped = unread->back().files != nullptr;
     if (count > files)
         return RunHistory::Damage::Unreadable;
-    if (skipped)
-        unread->back().tags = at;
     for (quint32 i = 0; i < count; ++i) {
         quint32 f = 0;
         quint8 hadTag = 0;
@@ -79,7 +78,7 @@ RunHistory::Damage readTags(Reader& in, std::vector<RecordedRun>* runs, std::vec
         file.tagBefore.oldFrame = frame.toByteArray();
     }
     if (skipped)
-        unread->back().tagsEnd = in.position();
+        unread->back().tags.emplace_back(at, in.position());
     return RunHistory::Damage::None;
 }
 
@@ -172,13 +171,15 @@ void readUnread(std::vector<RecordedRun>* runs, std::vector<Unread>* unread, siz
     for (const quint32 f : where.back)
         run.files[f].back = true;
     run.filesUnread = false;
-    if (!where.tags)
+    if (where.tags.empty())
         return;
-    Reader tags(where.tags, qint64(where.tagsEnd - where.tags));
     std::vector<RecordedRun> one;
     one.push_back(std::move(run));
     std::vector<Unread> read(1);
-    readTags(tags, &one, &read);
+    for (const auto& [begin, end] : where.tags) {
+        Reader tags(begin, qint64(end - begin));
+        readTags(tags, &one, &read);
+    }
     run = std::move(one.back());
 }
 
