@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+using renaming::RecordedRun;
 using renaming::RunHistory;
 using namespace renametest;
 
@@ -114,6 +115,9 @@ private slots:
     void textFormatsAreReadAndWrittenAnew_data();
     void textFormatsAreReadAndWrittenAnew();
     void fullHistoryIsCompactedThenAppendedTo();
+    void changesOfOthersBetweenUpdatesAreKept_data();
+    void changesOfOthersBetweenUpdatesAreKept();
+    void historyReadForUndoIsWrittenWhole();
     void damagedBinaryHistoryIsRefused_data();
     void damagedBinaryHistoryIsRefused();
 };
@@ -200,7 +204,13 @@ void TestHistoryFile::cutOffAppendIsNoPartOfTheHistory()
     QCOMPARE(history.load(), RunHistory::Load::Ok);
     QCOMPARE(history.runs().size(), size_t(2));
     QCOMPARE(history.runs().back().files.at(0).newName, QByteArray("y.mp3"));
-    QVERIFY(!historyFile(path).startsWith(bytes + garbage));
+    // Written again without it (a block a run, so it may begin as the cut-off bytes did): the
+    // next run is appended to it.
+    const QByteArray rewritten = historyFile(path);
+    QVERIFY(rewritten != bytes + garbage);
+    QCOMPARE(runAndRecord(path, {"y.mp3>z.mp3"}), QString());
+    QVERIFY(historyFile(path).startsWith(rewritten));
+    QVERIFY(historyFile(path).size() > rewritten.size());
 }
 
 // A block without its end tag followed by another block is damage, not an append cut off.
@@ -310,6 +320,78 @@ void TestHistoryFile::fullHistoryIsCompactedThenAppendedTo()
     QVERIFY(historyFile(path).startsWith(compacted));
     QCOMPARE(history.load(), RunHistory::Load::Ok);
     QCOMPARE(int(history.runs().size()), RunHistory::kKeptRuns + 1);
+}
+
+void TestHistoryFile::changesOfOthersBetweenUpdatesAreKept_data()
+{
+    QTest::addColumn<int>("otherRunAfter");
+    // An object that updates twice reads the file once while nobody else writes it.
+    QTest::newRow("after the load") << 0;
+    QTest::newRow("after the first update") << 1;
+    QTest::newRow("after the second update") << 2;
+}
+
+void TestHistoryFile::changesOfOthersBetweenUpdatesAreKept()
+{
+    QFETCH(int, otherRunAfter);
+    TestDir dir;
+    const QByteArray path = dir.pathBytes();
+    QVERIFY(createFiles(dir, {"a.mp3>a.mp3", "x.mp3>x.mp3"}));
+    QCOMPARE(runAndRecord(path, {"a.mp3>b.mp3"}), QString());
+    RunHistory history(path);
+    QCOMPARE(history.load(), RunHistory::Load::Ok);
+    const auto setState = [&history](RecordedRun::State state) {
+        return history.update([state](RunHistory& h, RunHistory::Load load) {
+            if (load != RunHistory::Load::Ok || h.runs().empty())
+                return false;
+            h.runs().front().state = state;
+            return true;
+        });
+    };
+    for (int step = 0; step <= 2; ++step) {
+        if (step == otherRunAfter)
+            QCOMPARE(runAndRecord(path, {"x.mp3>y.mp3"}), QString());
+        if (step < 2)
+            QCOMPARE(setState(step == 0 ? RecordedRun::State::Undoing : RecordedRun::State::Done),
+                     0);
+    }
+    RunHistory reread(path);
+    QCOMPARE(reread.load(), RunHistory::Load::Ok);
+    QCOMPARE(reread.runs().size(), size_t(2));
+    QCOMPARE(reread.runs().front().state, RecordedRun::State::Done);
+    QCOMPARE(reread.runs().back().files.front().newName, QByteArray("y.mp3"));
+    // The object that changed the file holds what it holds.
+    QCOMPARE(setState(RecordedRun::State::Undone), 0);
+    QCOMPARE(reread.load(), RunHistory::Load::Ok);
+    QCOMPARE(reread.runs().size(), size_t(2));
+    QCOMPARE(reread.runs().front().state, RecordedRun::State::Undone);
+    QCOMPARE(reread.runs().back().state, RecordedRun::State::Done);
+}
+
+// Read for an undo, only the newest run's files are kept: a change that writes the file anew
+// must not write the others without theirs.
+void TestHistoryFile::historyReadForUndoIsWrittenWhole()
+{
+    TestDir dir;
+    const QByteArray path = dir.pathBytes();
+    QVERIFY(createFiles(dir, {"a.mp3>a.mp3", "c.mp3>c.mp3", "e.mp3>e.mp3"}));
+    for (const char* pair : {"a.mp3>b.mp3", "c.mp3>d.mp3", "e.mp3>f.mp3"})
+        QCOMPARE(runAndRecord(path, {pair}), QString());
+    RunHistory history(path);
+    QCOMPARE(history.loadForUndo(), RunHistory::Load::Ok);
+    QCOMPARE(history.runs().size(), size_t(3));
+    QCOMPARE(history.runs().back().files.front().newName, QByteArray("f.mp3"));
+    QCOMPARE(history.update([](RunHistory& h, RunHistory::Load) {
+        h.runs().erase(h.runs().begin());
+        return true;
+    }),
+             0);
+    RunHistory reread(path);
+    QCOMPARE(reread.load(), RunHistory::Load::Ok);
+    QCOMPARE(reread.runs().size(), size_t(2));
+    QCOMPARE(reread.runs().front().files.size(), size_t(1));
+    QCOMPARE(reread.runs().front().files.front().newName, QByteArray("d.mp3"));
+    QCOMPARE(reread.runs().back().files.front().newName, QByteArray("f.mp3"));
 }
 
 void TestHistoryFile::damagedBinaryHistoryIsRefused_data()

@@ -67,13 +67,6 @@ RenameStatus sourceStatus(const platform::SyncedFolder& folder, RenameRequest* r
     return RenameStatus::Pending;
 }
 
-bool hasCycleOfTwoOrMore(const RenamePlan& plan)
-{
-    return std::any_of(plan.groups().begin(), plan.groups().end(), [](const RenameGroup& group) {
-        return group.cycle && group.rows.size() >= 2;
-    });
-}
-
 } // namespace
 
 RenameEngine::RenameEngine() = default;
@@ -140,11 +133,10 @@ bool RenameEngine::prepare(const QByteArray& folderPath, const std::vector<Renam
     const QByteArray tempBase =
         ".orven-tmp-" + QByteArray::number(QRandomGenerator::global()->generate(), 16) + '-';
     m_tempBase = tempBase;
-    m_plan = RenamePlan::build(m_rows, check, preset, tempBase, inodes);
     // Swaps need names that keep their spelling and files that keep their inode numbers.
-    if (m_swapsAllowed && hasCycleOfTwoOrMore(m_plan) && !traits.caseInsensitive &&
-        platform::exchangesWithStableInodes(*m_folder))
-        m_plan = RenamePlan::build(m_rows, check, std::move(preset), tempBase, inodes, true);
+    const bool exchange =
+        m_swapsAllowed && !traits.caseInsensitive && platform::exchangesWithStableInodes(*m_folder);
+    m_plan = RenamePlan::build(m_rows, check, std::move(preset), tempBase, inodes, exchange);
     m_mover = std::make_unique<RenameGroupMover>(*m_folder, m_journal);
 
     const int groupCount = int(m_plan.groups().size());
@@ -430,7 +422,9 @@ void RenameEngine::closePending()
 
 void RenameEngine::endPhaseIfDue(int g)
 {
-    if (m_renamesSincePhase < kPhaseRenames || m_journalBroken)
+    // After the last group the end of the run makes the folder durable anyway.
+    if (m_renamesSincePhase < kPhaseRenames || m_journalBroken ||
+        g + 1 >= int(m_plan.groups().size()))
         return;
     // Every group before the phase's end must be settled, the waiting cycles too.
     closePending();

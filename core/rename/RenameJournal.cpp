@@ -107,30 +107,61 @@ bool rowFits(const RenamePlanRow& row, bool renamed, QByteArray* runPrefix)
     return true;
 }
 
-void writeRow(QDataStream& out, const RenamePlanRow& row)
+// Writes what QDataStream reads back, big-endian, into one buffer: a plan of many thousand
+// rows costs a stream call per field otherwise.
+class PlanWriter
+{
+public:
+    explicit PlanWriter(QByteArray* out) : m_out(out) {}
+
+    template <typename T> void number(T value)
+    {
+        char bytes[sizeof(T)];
+        qToBigEndian(value, bytes);
+        m_out->append(bytes, sizeof(T));
+    }
+    // A null array is told from an empty one, as the stream tells them.
+    void bytes(const QByteArray& value)
+    {
+        number(value.isNull() ? quint32(0xFFFFFFFF) : quint32(value.size()));
+        m_out->append(value);
+    }
+
+private:
+    QByteArray* m_out;
+};
+
+void writeRow(PlanWriter& out, const RenamePlanRow& row)
 {
     const bool renamed = row.group >= 0;
-    out << row.oldName << (renamed ? row.newName : QByteArray()) << row.tempName << row.size
-        << row.mtimeNsec << quint8(row.status) << row.inode;
+    out.bytes(row.oldName);
+    out.bytes(renamed ? row.newName : QByteArray());
+    out.bytes(row.tempName);
+    out.number(row.size);
+    out.number(row.mtimeNsec);
+    out.number(quint8(row.status));
+    out.number(row.inode);
 }
 
 // The plan's bytes; empty when a row breaks the rule the reader checks.
 QByteArray encodePlan(const RenamePlan& plan, QByteArray* runPrefix)
 {
     QByteArray payload;
-    QDataStream out(&payload, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_4);
-    out << qint32(plan.rows().size());
+    payload.reserve(qsizetype(plan.rows().size()) * 64 + 16);
+    PlanWriter out(&payload);
+    out.number(qint32(plan.rows().size()));
     for (const RenamePlanRow& row : plan.rows()) {
         if (!rowFits(row, row.group >= 0, runPrefix))
             return QByteArray();
         writeRow(out, row);
     }
-    out << qint32(plan.groups().size());
+    out.number(qint32(plan.groups().size()));
     for (const RenameGroup& group : plan.groups()) {
-        out << group.cycle << group.exchange << qint32(group.rows.size());
+        out.number(quint8(group.cycle));
+        out.number(quint8(group.exchange));
+        out.number(qint32(group.rows.size()));
         for (const int r : group.rows)
-            out << qint32(r);
+            out.number(qint32(r));
     }
     return payload;
 }
@@ -241,7 +272,7 @@ QByteArray RenameJournal::fileName()
     return QByteArrayLiteral(".orven-rename-journal");
 }
 
-bool RenameJournal::isPlainName(const QByteArray& name)
+bool RenameJournal::isPlainName(QByteArrayView name)
 {
     return !name.isEmpty() && name.size() <= kMaxNameBytes && name != "." && name != ".." &&
            !name.contains('/') && !name.contains('\0') && name != fileName();

@@ -77,7 +77,7 @@ public:
 
     static QByteArray fileName();
     // True when `name` can stand in a journal's plan: one name inside the folder.
-    static bool isPlainName(const QByteArray& name);
+    static bool isPlainName(QByteArrayView name);
     // True when `name` is a temporary name a run of this program gives.
     static bool isTemporaryName(const QByteArray& name);
     // The run's part of a temporary name (empty when `name` is none).

@@ -40,10 +40,13 @@ RenamePlan RenamePlan::build(const std::vector<RenameRequest>& requests, const R
     }
 
     // A temporary name must not be one a row is about to take either.
-    NameSet newKeys;
+    std::vector<QByteArray> newKeys;
     newKeys.reserve(requests.size());
     for (const RenameRequest& request : requests)
-        newKeys.insert(check.key(request.newName));
+        newKeys.push_back(check.key(request.newName));
+    NameIndex newKeyIndex(newKeys.size());
+    for (size_t i = 0; i < newKeys.size(); ++i)
+        newKeyIndex.insert(newKeys, int(i));
 
     std::vector<RenameGroup> groups;
     std::vector<bool> placed(requests.size(), false);
@@ -74,7 +77,7 @@ RenamePlan RenamePlan::build(const std::vector<RenameRequest>& requests, const R
         cycle.exchange = exchange && cycle.rows.size() >= 2;
         // Only digits follow the run's prefix: a recovery refuses any other temporary name.
         QByteArray temp = tempBase + QByteArray::number(cycles++);
-        while (check.isTaken(temp) || newKeys.count(check.key(temp)) != 0)
+        while (check.isTaken(temp) || newKeyIndex.find(newKeys, check.key(temp)) >= 0)
             temp = tempBase + QByteArray::number(cycles++);
         rows[size_t(i)].tempName = temp;
         groups.push_back(std::move(cycle));

@@ -115,7 +115,7 @@ bool RenameUndo::lock()
 
 RunHistory::Load RenameUndo::load()
 {
-    const RunHistory::Load load = m_history.load();
+    const RunHistory::Load load = m_history.loadForUndo();
     m_run = load == RunHistory::Load::Ok ? m_history.lastUndoable() : -1;
     m_serial = m_run >= 0 ? run().serial : 0;
     if (load == RunHistory::Load::Ok && m_run < 0)
@@ -126,6 +126,7 @@ RunHistory::Load RenameUndo::load()
 bool RenameUndo::judge()
 {
     m_files.clear();
+    m_files.reserve(run().files.size());
     const platform::SyncedFolder folder(m_folderPath);
     if (!folder.isOpen())
         return false;
@@ -166,6 +167,7 @@ bool RenameUndo::judge()
 std::vector<RenameRequest> RenameUndo::requests() const
 {
     std::vector<RenameRequest> requests;
+    requests.reserve(m_files.size());
     for (const File& file : m_files) {
         if (file.verdict == Verdict::GoesBack || file.verdict == Verdict::GoesBackChanged)
             // Looked at just now by judge(): the run needs no second look.
@@ -211,32 +213,38 @@ int RenameUndo::markUndoing()
 int RenameUndo::settle(const std::vector<RenameRequest>& requests,
                        const std::vector<RenameRowResult>& results)
 {
-    NameMap<size_t> requestOf;
-    for (size_t i = 0; i < requests.size(); ++i)
-        requestOf.emplace(requests[i].oldName, i);
+    std::vector<QByteArray> requestNames;
+    requestNames.reserve(requests.size());
+    for (const RenameRequest& request : requests)
+        requestNames.push_back(request.oldName);
+    NameIndex requestIndex(requestNames.size());
+    for (size_t i = 0; i < requestNames.size(); ++i)
+        requestIndex.insert(requestNames, int(i));
     NameSet back;
     bool leftAlone = false;
     m_outcomes.clear();
+    m_outcomes.reserve(m_files.size());
     for (const File& file : m_files) {
         UndoOutcome outcome;
         outcome.name = file.recorded.newName;
         outcome.changed = file.verdict == Verdict::GoesBackChanged;
-        const auto request = requestOf.find(file.recorded.newName);
+        const int found = requestIndex.find(requestNames, file.recorded.newName);
+        const size_t request = found < 0 ? results.size() : size_t(found);
         if (file.verdict == Verdict::AlreadyBack) {
             outcome.back = true;
-        } else if (request == requestOf.end()) {
+        } else if (found < 0) {
             outcome.reason = verdictReason(file);
             leftAlone = true;
-        } else if (request->second < results.size() &&
-                   (results[request->second].status == RenameStatus::Renamed ||
-                    (results[request->second].status == RenameStatus::Unchanged &&
+        } else if (request < results.size() &&
+                   (results[request].status == RenameStatus::Renamed ||
+                    (results[request].status == RenameStatus::Unchanged &&
                      file.recorded.oldName == file.recorded.newName))) {
             // A file the run only tagged is back once its name is: its tags were put back
             // with the names.
             outcome.back = true;
-        } else if (request->second < results.size()) {
-            outcome.reason = failureReason(results[request->second]);
-            leftAlone = leftAlone || concernsTheFile(results[request->second].status);
+        } else if (request < results.size()) {
+            outcome.reason = failureReason(results[request]);
+            leftAlone = leftAlone || concernsTheFile(results[request].status);
         }
         if (outcome.back)
             back.insert(file.recorded.newName);

@@ -2,6 +2,7 @@
 
 #include "core/ProgramFolders.h"
 #include "core/rename/PendingRuns.h"
+#include "core/rename/RunHistoryBlocks.h"
 #include "platform/FileLock.h"
 #include "platform/SyncedFile.h"
 
@@ -20,6 +21,8 @@ namespace {
 using platform::IdentityKind;
 
 const QByteArray kSuffix = QByteArrayLiteral(".history");
+// What save() returns for a history that cannot be written whole from what was read of it.
+constexpr int kNeedsWholeHistory = -1;
 
 std::function<void()>& updateHook()
 {
@@ -114,11 +117,24 @@ RunHistory::StoredFile RunHistory::storedFile() const
 
 RunHistory::Load RunHistory::load()
 {
+    m_skim = false;
+    return read();
+}
+
+RunHistory::Load RunHistory::loadForUndo()
+{
+    m_skim = true;
+    const Load loaded = read();
+    m_skim = false;
+    return loaded;
+}
+
+RunHistory::Load RunHistory::read()
+{
     m_runs.clear();
     m_damage = Damage::None;
     m_earlierLoaded.clear();
-    m_loaded.clear();
-    m_loadedSize = -1;
+    forgetLoaded();
     if (m_keyError != 0)
         return Load::Missing;
     const StoredFile stored = storedFile();
@@ -139,8 +155,7 @@ RunHistory::Load RunHistory::load()
     m_damage = earlier ? parseEarlier(bytes, &ours) : parse(bytes, &ours);
     if (m_damage != Damage::None) {
         m_runs.clear();
-        m_loaded.clear();
-        m_loadedSize = -1;
+        forgetLoaded();
         return Load::Damaged;
     }
     if (file.fileName() != filePath())
@@ -148,9 +163,11 @@ RunHistory::Load RunHistory::load()
     // The folder now found under this key is another one: its history is not this one.
     if (!ours) {
         m_runs.clear();
-        m_loaded.clear();
-        m_loadedSize = -1;
+        forgetLoaded();
     }
+    // Only a file changes can be appended to is known by its blocks' ends.
+    if (m_loadedSize < 0 || !m_earlierLoaded.isEmpty() || m_runs.empty())
+        m_blockEnds.clear();
     return m_runs.empty() ? Load::Missing : Load::Ok;
 }
 
@@ -245,11 +262,17 @@ int RunHistory::update(const std::function<bool(RunHistory&, Load)>& change)
     if (const int e = lock.lock(QFile::encodeName(filePath() + QStringLiteral(".lock")), true);
         e != 0)
         return e;
-    const Load loaded = load();
+    // Unchanged since this object read or wrote it, the file holds the runs held here.
+    Load loaded = fileUnchanged() ? Load::Ok : load();
     if (!change(*this, loaded))
         return 0;
     meetUpdateHook();
-    return save();
+    const int e = save();
+    if (e != kNeedsWholeHistory)
+        return e;
+    // The change takes the files of runs left unread: it is made again on the whole history.
+    loaded = load();
+    return change(*this, loaded) ? save() : 0;
 }
 
 void RunHistory::meetUpdateHook()
@@ -275,25 +298,48 @@ int RunHistory::save()
     }
     if (m_runs.empty()) {
         QFile::remove(filePath());
+        forgetLoaded();
     } else {
-        QByteArray bytes = encode();
+        if (std::any_of(m_runs.begin(), m_runs.end(),
+                        [](const RecordedRun& run) { return run.filesUnread; }))
+            return kNeedsWholeHistory;
+        std::vector<BlockEnd> ends;
+        QByteArray bytes = encode(&ends);
+        if (bytes.size() > kMaxBytes) {
+            // Down to half the limit, oldest runs first: runs are appended for a while again
+            // before the next write of the whole.
+            qint64 kept = bytes.size();
+            size_t dropped = 0;
+            while (kept > kMaxBytes / 2 && dropped + 1 < m_runs.size())
+                kept -= recordBytes(m_runs[dropped++]);
+            m_runs.erase(m_runs.begin(), m_runs.begin() + qptrdiff(dropped));
+            bytes = encode(&ends);
+        }
         while (bytes.size() > kMaxBytes && m_runs.size() > 1) {
             m_runs.erase(m_runs.begin());
-            bytes = encode();
+            bytes = encode(&ends);
         }
         if (bytes.size() > kMaxBytes)
             return platform::errorNumber(platform::FileError::TooLarge);
+        forgetLoaded();
         if (const int e = platform::SyncedFile::writeDurably(dir, m_fileName + kSuffix, bytes);
             e != 0)
             return e;
+        m_blockEnds = std::move(ends);
+        rememberLoaded(bytes.size(), int(m_blockEnds.size()));
     }
     // Its runs live on in the new file.
     if (!m_earlierLoaded.isEmpty())
         QFile::remove(m_earlierLoaded);
     m_earlierLoaded.clear();
-    m_loaded.clear();
-    m_loadedSize = -1;
     return 0;
+}
+
+void RunHistory::replaceFiles(int index, std::vector<RecordedFile> files)
+{
+    m_runs[size_t(index)].files = std::move(files);
+    // Only states and files gone back can be appended as changes: this takes a whole write.
+    forgetLoaded();
 }
 
 int RunHistory::setAside(QString* asidePath)

@@ -43,6 +43,8 @@ struct RecordedRun
     qint64 finishedMsecs = 0; // UTC, since 1970
     State state = State::Done;
     std::vector<RecordedFile> files;
+    // Loaded for an undo, a run other than the one it takes back holds no files.
+    bool filesUnread = false;
 
     size_t leftAlone() const;
 };
@@ -112,8 +114,14 @@ public:
     QString earlierFilePath() const;
 
     Load load();
+    // As load(), checking the whole history, but only the files of the newest run not undone
+    // are kept: what an undo needs. Changes other than to that run's state and files back,
+    // and to the other runs' states, read the history whole again.
+    Load loadForUndo();
     Damage damage() const { return m_damage; }
 
+    // A change made through update() alters runs' states and marks files back; anything else
+    // goes through the calls below.
     std::vector<RecordedRun>& runs() { return m_runs; }
     const std::vector<RecordedRun>& runs() const { return m_runs; }
     // The newest run that is not undone, -1 when there is none.
@@ -122,6 +130,8 @@ public:
     // Adds a run as the newest. Beyond the runs kept at most it drops runs, undone ones
     // first, down to those kept at least, so that runs can be appended for a while again.
     void add(RecordedRun run);
+    // Gives run `index` other files.
+    void replaceFiles(int index, std::vector<RecordedFile> files);
     // The files of a run about to be added, as their new names hold them now: a file the
     // history records under a name one of them left is still in the folder, under its new name.
     // Without them a run that moves every file of the last one elsewhere would find none of
@@ -131,7 +141,7 @@ public:
     // when that is all it takes: the file is this folder's, ends with a whole block, no undo
     // is under way and it keeps fewer runs than it may. `appended` tells whether it was; when
     // not, update() must record it. 0 or the system's error.
-    int append(RecordedRun run, bool* appended);
+    int append(const RecordedRun& run, bool* appended);
 
     // Reads the history again under its lock, lets `change` alter it (it gets how the history
     // loaded, and returns false to leave the file as it is) and writes it: 0 or the system's
@@ -146,8 +156,17 @@ public:
 
 private:
     static void meetUpdateHook();
+    Load read();
     int save();
-    QByteArray encode() const;
+    struct BlockEnd
+    {
+        qint64 end = 0;
+        QByteArray close;
+    };
+    // The whole file, and where its blocks end.
+    QByteArray encode(std::vector<BlockEnd>* ends) const;
+    // About what a run takes in the file.
+    static qint64 recordBytes(const RecordedRun& run);
     static bool isBinary(const QByteArray& bytes);
     Damage parseBinary(const QByteArray& bytes, bool* ours);
     // The blocks that take the file as loaded to the history held now, when blocks can say it:
@@ -155,6 +174,11 @@ private:
     bool changesSinceLoad(QByteArray* payload) const;
     // Appends the changes since the load to the file when it can; `appended` tells.
     int appendChanges(const platform::SyncedFolder& dir, bool* appended);
+    // The runs held are what the file held as `size` bytes in `blocks` blocks: changes can be
+    // appended to it (unless it holds too many blocks).
+    void rememberLoaded(qint64 size, int blocks);
+    void forgetLoaded();
+    bool fileUnchanged() const;
     Damage parse(const QByteArray& bytes, bool* ours);
     Damage parseSecond(const QByteArray& bytes, bool* ours);
     Damage parseEarlier(const QByteArray& bytes, bool* ours);
@@ -187,9 +211,15 @@ private:
     };
     std::vector<LoadedRun> m_loaded;
     qint64 m_loadedSize = -1;
+    int m_loadedBlocks = 0;
+    // Files of runs other than the newest not undone are left unread.
+    bool m_skim = false;
+    // Where the file's blocks end and their closing parts, when the runs held are what it holds
+    // (read or written by this object); else empty.
+    std::vector<BlockEnd> m_blockEnds;
 };
 
 // The damage of a recorded pair of names, None when both are plain names of the folder.
-RunHistory::Damage recordedNameDamage(const QByteArray& oldName, const QByteArray& newName);
+RunHistory::Damage recordedNameDamage(QByteArrayView oldName, QByteArrayView newName);
 
 } // namespace renaming

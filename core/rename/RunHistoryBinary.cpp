@@ -1,4 +1,5 @@
 #include "core/rename/RunHistory.h"
+#include "core/rename/RunHistoryBlocks.h"
 
 #include "core/rename/RenameJournal.h"
 #include "platform/FileLock.h"
@@ -10,8 +11,6 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <cstring>
-#include <limits>
 
 // How a history is kept in its file, in binary: the file's tag, then blocks. A block is its
 // payload's size, the payload, and a closing part: the payload's size again, the newest run's
@@ -28,27 +27,11 @@
 
 namespace renaming {
 
+using namespace historyblocks;
+
 namespace {
 
 using platform::IdentityKind;
-
-const QByteArray kFileTag = QByteArrayLiteral("ORVENRH4");
-const QByteArray kEndTag = QByteArrayLiteral("ORVENRE4");
-const QByteArray kSuffix = QByteArrayLiteral(".history");
-const QByteArray kOwnPrefix = QByteArrayLiteral(".orven-");
-constexpr qint64 kSizeBytes = 8;
-constexpr qint64 kHashBytes = 32;
-// The payload's size, the serial, the runs, the undo flag, the checksum and the end tag.
-constexpr qint64 kCloseBytes = 8 + 8 + 8 + 1 + kHashBytes + 8;
-constexpr char kRunTag = 'R';
-constexpr char kChangeTag = 'C';
-// What the tags of a run's files held before the run wrote them, after the run's 'R'.
-constexpr char kTagsTag = 'T';
-// A TRCK frame larger than this is not recorded: the undo then leaves that file's tags.
-constexpr int kMaxRecordedFrame = 0xFFFF;
-constexpr int kMaxFingerprint = 64;
-// Blocks appended before the history is written again as one: a bound on what reading costs.
-constexpr int kMaxBlocks = 4 * RunHistory::kMaxRuns;
 
 void putU8(QByteArray* out, quint8 value)
 {
@@ -82,60 +65,9 @@ void putName(QByteArray* out, const QByteArray& name)
     out->append(name);
 }
 
-// Reads fields from untrusted bytes: every read checks what is left.
-class Reader
-{
-public:
-    Reader(const char* at, qint64 size) : m_at(at), m_end(at + size) {}
+} // namespace
 
-    bool atEnd() const { return m_at == m_end; }
-    qint64 left() const { return qint64(m_end - m_at); }
-    bool u8(quint8* value) { return fixed(value); }
-    bool u16(quint16* value) { return fixed(value); }
-    bool u32(quint32* value) { return fixed(value); }
-    bool u64(quint64* value) { return fixed(value); }
-    bool i64(qint64* value)
-    {
-        quint64 raw = 0;
-        if (!fixed(&raw))
-            return false;
-        *value = qint64(raw);
-        return true;
-    }
-    bool bytes(qint64 count, QByteArray* out)
-    {
-        if (count > left())
-            return false;
-        *out = QByteArray(m_at, count);
-        m_at += count;
-        return true;
-    }
-    bool name(QByteArray* out)
-    {
-        quint16 size = 0;
-        return u16(&size) && bytes(size, out);
-    }
-
-private:
-    template <typename T> bool fixed(T* value)
-    {
-        if (qint64(sizeof(T)) > left())
-            return false;
-        *value = qFromLittleEndian<T>(m_at);
-        m_at += sizeof(T);
-        return true;
-    }
-
-    const char* m_at;
-    const char* m_end;
-};
-
-struct Close
-{
-    quint64 lastSerial = 0;
-    quint64 runs = 0;
-    bool undoing = false;
-};
+namespace historyblocks {
 
 // A whole block: its size, `payload` and its closing part.
 QByteArray block(const QByteArray& payload, const Close& close)
@@ -191,25 +123,17 @@ QByteArray folderPart(const platform::FolderKey& key)
     return bytes;
 }
 
-bool readFolderPart(Reader& in, platform::FolderKey* key)
-{
-    quint32 size = 0;
-    quint8 kind = 0;
-    if (!in.u32(&size) || !in.bytes(size, &key->volume) || !in.u32(&size) ||
-        !in.bytes(size, &key->pathInVolume) || !in.u8(&kind) ||
-        kind < quint8(IdentityKind::BirthTime) || kind > quint8(IdentityKind::Contents) ||
-        !in.u64(&key->inode) || !in.i64(&key->birthNsec))
-        return false;
-    key->kind = IdentityKind(kind);
-    return true;
-}
+} // namespace historyblocks
 
-void putRun(QByteArray* out, const RecordedRun& run)
+namespace {
+
+// `run` as the history holds it, with the serial and state given.
+void putRun(QByteArray* out, const RecordedRun& run, quint64 serial, RecordedRun::State state)
 {
     putU8(out, quint8(kRunTag));
-    putU64(out, run.serial);
+    putU64(out, serial);
     putU64(out, quint64(run.finishedMsecs));
-    putU8(out, quint8(run.state));
+    putU8(out, quint8(state));
     putU32(out, quint32(run.files.size()));
     for (const RecordedFile& file : run.files) {
         const platform::FileIdentity& id = file.identity;
@@ -233,7 +157,7 @@ void putRun(QByteArray* out, const RecordedRun& run)
     if (tagged.empty())
         return;
     putU8(out, quint8(kTagsTag));
-    putU64(out, run.serial);
+    putU64(out, serial);
     putU32(out, quint32(tagged.size()));
     for (const quint32 f : tagged) {
         const TrackTagBefore& before = run.files[f].tagBefore;
@@ -244,71 +168,9 @@ void putRun(QByteArray* out, const RecordedRun& run)
     }
 }
 
-// The tags of the run just read.
-RunHistory::Damage readTags(Reader& in, std::vector<RecordedRun>* runs)
+void putRun(QByteArray* out, const RecordedRun& run)
 {
-    quint64 serial = 0;
-    quint32 count = 0;
-    if (!in.u64(&serial) || runs->empty() || runs->back().serial != serial || !in.u32(&count) ||
-        count > runs->back().files.size())
-        return RunHistory::Damage::Unreadable;
-    for (quint32 i = 0; i < count; ++i) {
-        quint32 f = 0;
-        quint8 hadTag = 0;
-        quint16 v1 = 0;
-        QByteArray frame;
-        if (!in.u32(&f) || f >= runs->back().files.size() || !in.u8(&hadTag) || hadTag > 1 ||
-            !in.u16(&v1) || v1 > 256 || !in.name(&frame) || (hadTag == 0 && !frame.isEmpty()))
-            return RunHistory::Damage::Unreadable;
-        RecordedFile& file = runs->back().files[f];
-        file.tagged = true;
-        file.tagBefore.hadTag = hadTag == 1;
-        file.tagBefore.oldV1Track = int(v1) - 1;
-        file.tagBefore.oldFrame = frame;
-    }
-    return RunHistory::Damage::None;
-}
-
-// The bytes of a file record at the least: its two name sizes, its flags and numbers.
-constexpr qint64 kLeastFileBytes = 2 + 2 + 1 + 1 + 5 * 8 + 1;
-
-RunHistory::Damage readRun(Reader& in, std::vector<RecordedRun>* runs)
-{
-    RecordedRun run;
-    quint8 state = 0;
-    quint32 count = 0;
-    if (!in.u64(&run.serial) || (!runs->empty() && run.serial <= runs->back().serial) ||
-        !in.i64(&run.finishedMsecs) || !in.u8(&state) ||
-        state > quint8(RecordedRun::State::Undone) || !in.u32(&count) ||
-        qint64(count) > in.left() / kLeastFileBytes)
-        return RunHistory::Damage::Unreadable;
-    if (runs->size() >= size_t(RunHistory::kMaxRuns))
-        return RunHistory::Damage::TooManyRuns;
-    run.state = RecordedRun::State(state);
-    run.files.resize(count);
-    for (RecordedFile& file : run.files) {
-        platform::FileIdentity& id = file.identity;
-        quint8 back = 0;
-        quint8 kind = 0;
-        quint64 size = 0;
-        quint8 fingerprint = 0;
-        if (!in.name(&file.oldName) || !in.name(&file.newName) || !in.u8(&back) || back > 1 ||
-            !in.u8(&kind) || kind < quint8(IdentityKind::BirthTime) ||
-            kind > quint8(IdentityKind::Contents) || !in.u64(&id.inode) || !in.i64(&id.birthNsec) ||
-            !in.u64(&id.generation) || !in.u64(&size) ||
-            size > quint64(std::numeric_limits<qint64>::max()) || !in.i64(&id.mtimeNsec) ||
-            !in.u8(&fingerprint) || fingerprint > kMaxFingerprint ||
-            !in.bytes(fingerprint, &id.fingerprint))
-            return RunHistory::Damage::Unreadable;
-        file.back = back == 1;
-        id.kind = IdentityKind(kind);
-        id.size = qint64(size);
-        if (const RunHistory::Damage damage = recordedNameDamage(file.oldName, file.newName);
-            damage != RunHistory::Damage::None)
-            return damage;
-    }
-    runs->push_back(std::move(run));
-    return RunHistory::Damage::None;
+    putRun(out, run, run.serial, run.state);
 }
 
 void putChange(QByteArray* out, const RecordedRun& run, const std::vector<quint32>& back)
@@ -321,28 +183,6 @@ void putChange(QByteArray* out, const RecordedRun& run, const std::vector<quint3
         putU32(out, index);
 }
 
-RunHistory::Damage readChange(Reader& in, std::vector<RecordedRun>* runs)
-{
-    quint64 serial = 0;
-    quint8 state = 0;
-    quint32 count = 0;
-    if (!in.u64(&serial) || !in.u8(&state) || state > quint8(RecordedRun::State::Undone) ||
-        !in.u32(&count))
-        return RunHistory::Damage::Unreadable;
-    const auto run = std::find_if(runs->begin(), runs->end(),
-                                  [serial](const RecordedRun& r) { return r.serial == serial; });
-    if (run == runs->end() || size_t(count) > run->files.size())
-        return RunHistory::Damage::Unreadable;
-    run->state = RecordedRun::State(state);
-    for (quint32 i = 0; i < count; ++i) {
-        quint32 index = 0;
-        if (!in.u32(&index) || index >= run->files.size())
-            return RunHistory::Damage::Unreadable;
-        run->files[index].back = true;
-    }
-    return RunHistory::Damage::None;
-}
-
 bool isUndoing(const std::vector<RecordedRun>& runs)
 {
     return std::any_of(runs.begin(), runs.end(), [](const RecordedRun& run) {
@@ -350,14 +190,18 @@ bool isUndoing(const std::vector<RecordedRun>& runs)
     });
 }
 
+} // namespace
+
+namespace historyblocks {
+
 Close closeOf(const std::vector<RecordedRun>& runs)
 {
     return {runs.empty() ? 0 : runs.back().serial, runs.size(), isUndoing(runs)};
 }
 
-} // namespace
+} // namespace historyblocks
 
-RunHistory::Damage recordedNameDamage(const QByteArray& oldName, const QByteArray& newName)
+RunHistory::Damage recordedNameDamage(QByteArrayView oldName, QByteArrayView newName)
 {
     if (!RenameJournal::isPlainName(oldName) || !RenameJournal::isPlainName(newName))
         return RunHistory::Damage::BadName;
@@ -373,82 +217,78 @@ bool RunHistory::isBinary(const QByteArray& bytes)
     return bytes.startsWith(kFileTag);
 }
 
-RunHistory::Damage RunHistory::parseBinary(const QByteArray& bytes, bool* ours)
+void RunHistory::forgetLoaded()
 {
-    platform::FolderKey key;
-    qint64 at = kFileTag.size();
-    int blocks = 0;
-    bool whole = true;
-    while (at < bytes.size()) {
-        Reader sizeReader(bytes.constData() + at, bytes.size() - at);
-        quint64 payloadSize = 0;
-        const qint64 left = bytes.size() - at;
-        const bool fits = left >= kSizeBytes + kCloseBytes && sizeReader.u64(&payloadSize) &&
-                          payloadSize <= quint64(left - kSizeBytes - kCloseBytes);
-        const qint64 size = fits ? qint64(payloadSize) + kSizeBytes + kCloseBytes : 0;
-        const bool ended = fits && std::memcmp(bytes.constData() + at + size - kEndTag.size(),
-                                               kEndTag.constData(), size_t(kEndTag.size())) == 0;
-        // An append cut off (the first block is written whole or not at all): nothing but
-        // zeros may follow where it says it ends. A block without its end tag before others is
-        // damage, not an append cut off.
-        if (!ended && blocks > 0) {
-            const qint64 after = fits ? at + size : bytes.size();
-            if (std::any_of(bytes.constData() + after, bytes.constData() + bytes.size(),
-                            [](char byte) { return byte != '\0'; }))
-                return Damage::Unreadable;
-            whole = false;
-            break;
-        }
-        Close close;
-        const char* payload = nullptr;
-        qint64 payloadBytes = 0;
-        if (!ended || !openBlock(bytes.constData() + at, size, &close, &payload, &payloadBytes))
-            return Damage::Unreadable;
-        Reader in(payload, payloadBytes);
-        if (blocks == 0 && !readFolderPart(in, &key))
-            return Damage::Unreadable;
-        while (!in.atEnd()) {
-            quint8 tag = 0;
-            if (!in.u8(&tag) ||
-                (tag != quint8(kRunTag) && tag != quint8(kChangeTag) && tag != quint8(kTagsTag)))
-                return Damage::Unreadable;
-            const Damage damage = tag == quint8(kRunTag)    ? readRun(in, &m_runs)
-                                  : tag == quint8(kTagsTag) ? readTags(in, &m_runs)
-                                                            : readChange(in, &m_runs);
-            if (damage != Damage::None)
-                return damage;
-        }
-        const Close now = closeOf(m_runs);
-        if (close.runs != now.runs || close.lastSerial != now.lastSerial ||
-            close.undoing != now.undoing)
-            return Damage::Unreadable;
-        at += size;
-        ++blocks;
-    }
-    if (blocks == 0)
-        return Damage::Unreadable;
-    *ours = key.volume == m_key.volume && key.pathInVolume == m_key.pathInVolume &&
-            isThisFolder(key.kind, key.inode, key.birthNsec);
-    // Changes are appended only to a file that ends with a whole block.
-    if (*ours && whole && blocks < kMaxBlocks) {
-        m_loadedSize = bytes.size();
-        for (const RecordedRun& run : m_runs) {
-            LoadedRun loaded{run.serial, run.state, {}};
-            loaded.back.reserve(run.files.size());
-            for (const RecordedFile& file : run.files)
-                loaded.back.push_back(file.back);
-            m_loaded.push_back(std::move(loaded));
-        }
-    }
-    return Damage::None;
+    m_loaded.clear();
+    m_loadedSize = -1;
+    m_loadedBlocks = 0;
+    m_blockEnds.clear();
 }
 
-QByteArray RunHistory::encode() const
+void RunHistory::rememberLoaded(qint64 size, int blocks)
 {
+    std::vector<BlockEnd> ends = std::move(m_blockEnds);
+    forgetLoaded();
+    if (blocks >= kMaxBlocks)
+        return;
+    m_blockEnds = std::move(ends);
+    m_loadedSize = size;
+    m_loadedBlocks = blocks;
+    m_loaded.reserve(m_runs.size());
+    for (const RecordedRun& run : m_runs) {
+        LoadedRun loaded{run.serial, run.state, {}};
+        loaded.back.reserve(run.files.size());
+        for (const RecordedFile& file : run.files)
+            loaded.back.push_back(file.back);
+        m_loaded.push_back(std::move(loaded));
+    }
+}
+
+bool RunHistory::fileUnchanged() const
+{
+    if (m_blockEnds.empty())
+        return false;
+    // Each block's closing part holds the checksum of the block: the same closing parts where
+    // the blocks end, in a file of the same size, are the same bytes.
+    QFile file(filePath());
+    if (!file.open(QIODevice::ReadOnly) || file.size() != m_blockEnds.back().end)
+        return false;
+    return std::all_of(m_blockEnds.begin(), m_blockEnds.end(), [&file](const BlockEnd& block) {
+        return file.seek(block.end - kCloseBytes) && file.read(kCloseBytes) == block.close;
+    });
+}
+
+qint64 RunHistory::recordBytes(const RecordedRun& run)
+{
+    // The run's numbers, then each file's names, numbers and fingerprint, and its tags.
+    qint64 bytes = 1 + 8 + 8 + 1 + 4 + 1 + 8 + 4;
+    for (const RecordedFile& file : run.files) {
+        bytes += 2 + file.oldName.size() + 2 + file.newName.size() + 2 + 5 * 8 + 1 +
+                 file.identity.fingerprint.size();
+        if (file.tagged)
+            bytes += 4 + 1 + 2 + 2 + file.tagBefore.oldFrame.size();
+    }
+    return bytes;
+}
+
+QByteArray RunHistory::encode(std::vector<BlockEnd>* ends) const
+{
+    // A block a run, so that an append after it checks one run's block, not the whole file.
+    QByteArray bytes = kFileTag;
     QByteArray payload = folderPart(m_key);
-    for (const RecordedRun& run : m_runs)
+    Close close;
+    ends->clear();
+    for (const RecordedRun& run : m_runs) {
         putRun(&payload, run);
-    return kFileTag + block(payload, closeOf(m_runs));
+        close = {run.serial, close.runs + 1,
+                 close.undoing || run.state == RecordedRun::State::Undoing};
+        bytes += block(payload, close);
+        ends->push_back({bytes.size(), bytes.right(kCloseBytes)});
+        payload.clear();
+    }
+    if (m_runs.empty())
+        bytes += block(payload, close);
+    return bytes;
 }
 
 bool RunHistory::changesSinceLoad(QByteArray* payload) const
@@ -496,14 +336,19 @@ int RunHistory::appendChanges(const platform::SyncedFolder& dir, bool* appended)
         return e;
     if (const int e = file.sync(); e != 0)
         return e;
-    // What the file holds now is read again before the next change.
-    m_loaded.clear();
-    m_loadedSize = -1;
     *appended = true;
+    // The runs held now are what the file holds: the next change follows on without reading it.
+    if (m_blockEnds.empty()) {
+        forgetLoaded();
+        return 0;
+    }
+    const qint64 size = m_loadedSize + bytes.size();
+    m_blockEnds.push_back({size, bytes.right(kCloseBytes)});
+    rememberLoaded(size, m_loadedBlocks + 1);
     return 0;
 }
 
-int RunHistory::append(RecordedRun run, bool* appended)
+int RunHistory::append(const RecordedRun& run, bool* appended)
 {
     *appended = false;
     // Only a folder the volume tells by its birth is told from the history's first bytes.
@@ -542,11 +387,12 @@ int RunHistory::append(RecordedRun run, bool* appended)
         !openBlock(last.constData(), blockSize, &close, &payload, &payloadBytes) || close.undoing ||
         close.runs >= quint64(kMaxRuns))
         return 0;
-    run.serial = close.lastSerial + 1;
-    run.state = RecordedRun::State::Done;
+    const quint64 serial = close.lastSerial + 1;
     QByteArray runPayload;
-    putRun(&runPayload, run);
-    const QByteArray bytes = block(runPayload, {run.serial, close.runs + 1, false});
+    // A file's record is its names and some 50 bytes.
+    runPayload.reserve(qsizetype(run.files.size()) * 80 + 64);
+    putRun(&runPayload, run, serial, RecordedRun::State::Done);
+    const QByteArray bytes = block(runPayload, {serial, close.runs + 1, false});
     if (size + bytes.size() > kMaxBytes)
         return 0;
     meetUpdateHook();
@@ -554,6 +400,8 @@ int RunHistory::append(RecordedRun run, bool* appended)
         return e;
     if (const int e = file.sync(); e != 0)
         return e;
+    // The runs held here, if any, are no longer what the file holds.
+    forgetLoaded();
     *appended = true;
     return 0;
 }

@@ -44,6 +44,7 @@ RecordedRun recordedRun(const QByteArray& folderPath, const Pairs& renamed, qint
     run.finishedMsecs = finishedMsecs != 0 ? finishedMsecs : QDateTime::currentMSecsSinceEpoch();
     const platform::SyncedFolder folder(folderPath);
     const platform::IdentityKind kind = platform::identityKind(folder);
+    run.files.reserve(renamed.size());
     for (size_t i = 0; i < renamed.size(); ++i) {
         const auto& [oldName, newName] = renamed[i];
         renaming::RecordedFile file{oldName, newName, {}, false, false, {}};
@@ -116,9 +117,6 @@ QString record(const QByteArray& folderPath, const Pairs& renamed, bool settlesU
     renaming::RunHistory history(folderPath);
     // Read before the history is locked: reading the files' bytes takes a while.
     RecordedRun run = recordedRun(folderPath, renamed, ended, seen, tags);
-    std::vector<renaming::RecordedFile> confirming = recordedRun(folderPath, placed, ended).files;
-    confirming.insert(confirming.end(), run.files.begin(), run.files.end());
-    history.confirmThrough(std::move(confirming));
     // The recovered run may have recorded itself before it was killed: that record is
     // replaced by where the recovery left its files.
     const bool mayBeRecorded = settlesUndo && ended != 0;
@@ -132,6 +130,10 @@ QString record(const QByteArray& folderPath, const Pairs& renamed, bool settlesU
         if (appended)
             return QString();
     }
+    // Only a history read whole needs the files to tell its folder.
+    std::vector<renaming::RecordedFile> confirming = recordedRun(folderPath, placed, ended).files;
+    confirming.insert(confirming.end(), run.files.begin(), run.files.end());
+    history.confirmThrough(std::move(confirming));
     QString notice;
     int asideError = 0;
     const int e = history.update([&](renaming::RunHistory& h, renaming::RunHistory::Load load) {
@@ -146,7 +148,7 @@ QString record(const QByteArray& folderPath, const Pairs& renamed, bool settlesU
             if (run.files.empty())
                 h.runs().erase(h.runs().begin() + recorded);
             else
-                h.runs()[size_t(recorded)].files = run.files;
+                h.replaceFiles(recorded, run.files);
             return true;
         }
         const int last = h.lastUndoable();
