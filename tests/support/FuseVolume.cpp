@@ -67,8 +67,10 @@ FuseVolume::FuseVolume(Kind kind, const QString& content)
 bool FuseVolume::mount()
 {
     if (m_kind == Kind::Fat || m_kind == Kind::FullRootFat)
-        return run(QStringLiteral("fusefat"),
-                   {QStringLiteral("-o"), QStringLiteral("rw+"), m_image, m_mountPoint});
+        // One request at a time: with several threads the driver now and then loses a
+        // file's new bytes when other requests reach it at once.
+        return run(QStringLiteral("fusefat"), {QStringLiteral("-s"), QStringLiteral("-o"),
+                                               QStringLiteral("rw+"), m_image, m_mountPoint});
     return run(QStringLiteral("fuse2fs"),
                {QStringLiteral("-o"),
                 m_kind == Kind::Ext2 ? QStringLiteral("rw") : QStringLiteral("ro"), m_image,
