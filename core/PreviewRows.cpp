@@ -4,6 +4,7 @@
 #include "core/rename/RenameRequests.h"
 #include "explorer/ListingTexts.h"
 #include "explorer/VxFileListRules.h"
+#include "explorer/VxFileListSort.h"
 #include "explorer/VxFileListTexts.h"
 #include "explorer/VxFileListing.h"
 #include "platform/DirEnum.h"
@@ -40,27 +41,10 @@ bool isTrack(const platform::DirEntry& entry)
     return folded(1) == 'M' && folded(2) == 'P' && folded(3) == '3';
 }
 
-// As the file list's name sort upper-cases captions: these languages map some letters their own
-// way, the others by the Unicode default, ASCII by hand.
-bool hasOwnCaseMapping(const QLocale& locale)
-{
-    const QLocale::Language language = locale.language();
-    return language == QLocale::Turkish || language == QLocale::Azerbaijani ||
-           language == QLocale::Lithuanian;
-}
-
 bool isAscii(const QByteArray& bytes)
 {
     return std::all_of(bytes.cbegin(), bytes.cend(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// The first eight code units packed so that comparing the numbers compares those units.
-void packHead(QStringView text, quint64 (&head)[2])
-{
-    const qsizetype count = std::min<qsizetype>(text.size(), 8);
-    for (qsizetype i = 0; i < count; ++i)
-        head[i / 4] |= quint64(text.at(i).unicode()) << (16 * (3 - i % 4));
 }
 
 trackrules::NameSplit splitOf(const QByteArray& name)
@@ -125,7 +109,7 @@ bool PreviewRows::read(const QByteArray& directory)
 std::vector<int> PreviewRows::nameOrder() const
 {
     const QLocale locale;
-    const bool localeCase = hasOwnCaseMapping(locale);
+    const bool localeCase = vxsortkey::hasOwnCaseMapping(locale);
     // The upper-cased names one after another in one string, each key a slice of it with its
     // first eight code units packed into numbers; the row index breaks ties, as a stable sort
     // would keep them.
@@ -154,7 +138,7 @@ std::vector<int> PreviewRows::nameOrder() const
             arena += localeCase ? locale.toUpper(caption) : caption.toUpper();
         }
         key.length = int(arena.size() - key.offset);
-        packHead(QStringView(arena).mid(key.offset, key.length), key.head);
+        vxsortkey::packHead(QStringView(arena).mid(key.offset, key.length), key.head);
     }
     std::sort(keys.begin(), keys.end(), [&arena](const Key& a, const Key& b) {
         for (int i = 0; i < 2; ++i) {

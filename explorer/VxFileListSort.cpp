@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
-namespace {
+namespace vxsortkey {
 
-// Only these languages upper-case some letters differently from the Unicode default
-// (the dotted and dotless i); elsewhere the plain mapping gives the locale's result without the
-// cost of a locale-aware conversion per row.
 bool hasOwnCaseMapping(const QLocale& locale)
 {
     const QLocale::Language language = locale.language();
@@ -21,6 +18,10 @@ void packHead(QStringView text, quint64 (&head)[2])
     for (qsizetype i = 0; i < count; ++i)
         head[i / 4] |= quint64(text.at(i).unicode()) << (16 * (3 - i % 4));
 }
+
+} // namespace vxsortkey
+
+namespace {
 
 // Code-unit order, the packed heads first. Units missing from a short text pack as 0, below
 // every character a name can hold, so equal heads mean the texts agree that far.
@@ -61,7 +62,7 @@ int compareAsciiCaseless(const QString& a, const QString& b)
 
 VxFileListSort::VxFileListSort(int column, bool descending, const QString& parentCaption)
     : m_column(column), m_descending(descending), m_parentCaption(parentCaption),
-      m_localeCase(hasOwnCaseMapping(m_locale))
+      m_localeCase(vxsortkey::hasOwnCaseMapping(m_locale))
 {
 }
 
@@ -94,7 +95,7 @@ VxFileListSort::Key VxFileListSort::keyOf(const ListingRow& row, QString& arena)
         key.offset = arena.size();
         appendUpper(arena, caption);
         key.length = arena.size() - key.offset;
-        packHead(QStringView(arena).mid(key.offset, key.length), key.head);
+        vxsortkey::packHead(QStringView(arena).mid(key.offset, key.length), key.head);
         break;
     case vxcolumn::Size:
         key.number = row.sizeKey();

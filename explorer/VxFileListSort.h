@@ -15,6 +15,16 @@ constexpr int Modified = 3;
 constexpr int Attr = 4;
 } // namespace vxcolumn
 
+// What every sort by name shares with the file list's.
+namespace vxsortkey {
+// Only these languages (Turkish, Azerbaijani, Lithuanian) upper-case some letters differently
+// from the Unicode default (the dotted and dotless i); elsewhere the plain mapping gives the
+// locale's result without the cost of a locale-aware conversion a row.
+bool hasOwnCaseMapping(const QLocale& locale);
+// The first eight code units packed so that comparing the numbers compares those units.
+void packHead(QStringView text, quint64 (&head)[2]);
+} // namespace vxsortkey
+
 // The order of the folder listing: folders before files, then by the sort column, the whole
 // result inverted when descending, except where the parent row takes part.
 //
