@@ -151,10 +151,6 @@ void TVxFilelistView28::takeEntries(const QVector<ListingRow>& entries)
     m_readError = 0;
     m_folderNames = std::move(names);
     m_model->appendRows(std::move(rows));
-    m_sortColumn = vxcolumn::Name;
-    m_descending = false;
-    sortRows();
-    UpdateSortArrows();
-    if (m_model->rowCount() > 0 && !selectionModel()->hasSelection())
-        selectionModel()->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::NoUpdate);
+    resetToNameOrder(true);
+    makeFirstRowCurrentIfNone();
 }

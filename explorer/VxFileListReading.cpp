@@ -45,14 +45,10 @@ void TVxFilelistView28::UpdateFileList()
                 m_model->clear();
                 m_folderNames.clear();
             }
-            m_sortColumn = vxcolumn::Name;
-            m_descending = false;
-            sortRows();
-            UpdateSortArrows();
+            resetToNameOrder(true);
         }
     }
-    if (m_model->rowCount() > 0 && !selectionModel()->hasSelection())
-        selectionModel()->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::NoUpdate);
+    makeFirstRowCurrentIfNone();
     // The list is repainted before the caller goes on; input waits, so no command
     // can run inside the re-read.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -188,6 +184,21 @@ void TVxFilelistView28::ColumnClickSort(int column)
         sortRows();
     }
     UpdateSortArrows();
+}
+
+void TVxFilelistView28::resetToNameOrder(bool sortNow)
+{
+    m_sortColumn = vxcolumn::Name;
+    m_descending = false;
+    if (sortNow)
+        sortRows();
+    UpdateSortArrows();
+}
+
+void TVxFilelistView28::makeFirstRowCurrentIfNone()
+{
+    if (m_model->rowCount() > 0 && !selectionModel()->hasSelection())
+        selectionModel()->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::NoUpdate);
 }
 
 void TVxFilelistView28::sortRows()

@@ -185,11 +185,8 @@ void TVxFilelistView28::takeListing(QVector<ListingRow> rows, std::vector<QByteA
     }
     m_sortingEnabled = true;
     m_model->appendRows(std::move(rows));
-    m_sortColumn = vxcolumn::Name;
-    m_descending = false;
-    UpdateSortArrows();
-    if (m_model->rowCount() > 0 && !selectionModel()->hasSelection())
-        selectionModel()->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::NoUpdate);
+    resetToNameOrder(false);
+    makeFirstRowCurrentIfNone();
     reportReadError();
 }
 

@@ -233,6 +233,11 @@ private:
     bool listedRow(const ListingRow& entry, const std::shared_ptr<const ListingTexts>& texts,
                    ListingRow* row) const;
     void sortRows();
+    // Back to the order by name, ascending, with its arrows; the rows sorted unless they already
+    // are.
+    void resetToNameOrder(bool sortNow);
+    // The first row made current when the list has no selection, so the keys act at once.
+    void makeFirstRowCurrentIfNone();
 
     VxFileListModel* m_model;
     VxFileListOperations* m_operations;

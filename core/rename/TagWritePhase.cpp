@@ -30,18 +30,26 @@ TagProblem problemOf(const platform::InPlaceFile& file)
     }
 }
 
-// The record of a file written in place: only the span of the tag that changes, and the ID3v1
-// block when it changes.
-TagRecord inPlaceRecord(const TagWritePhase::Item& item, const TrackTagEdit& edit)
+// What every record of a file says, however its tag is written.
+TagRecord recordOf(const TagWritePhase::Item& item, const TrackTagEdit& edit,
+                   TagRecord::Method method)
 {
     TagRecord record;
-    record.method = TagRecord::Method::InPlace;
+    record.method = method;
     record.row = item.row;
     record.name = item.name;
     record.inode = edit.inode;
     record.fileSize = edit.fileSize;
     record.target = item.target;
     record.before = edit.before;
+    return record;
+}
+
+// The record of a file written in place: only the span of the tag that changes, and the ID3v1
+// block when it changes.
+TagRecord inPlaceRecord(const TagWritePhase::Item& item, const TrackTagEdit& edit)
+{
+    TagRecord record = recordOf(item, edit, TagRecord::Method::InPlace);
     qsizetype first = 0;
     while (first < edit.oldHead.size() && edit.oldHead[first] == edit.newHead[first])
         ++first;
@@ -193,16 +201,9 @@ void TagWritePhase::writeInPlace(const std::vector<TagRecord>& records,
 
 void TagWritePhase::writeCopy(const Item& item, const TrackTagEdit& edit, Outcome* outcome)
 {
-    TagRecord record;
-    record.method = TagRecord::Method::Copy;
-    record.row = item.row;
-    record.name = item.name;
-    record.inode = edit.inode;
-    record.fileSize = edit.fileSize;
+    TagRecord record = recordOf(item, edit, TagRecord::Method::Copy);
     record.copyName = freeTemporaryName();
     record.displacedName = freeTemporaryName();
-    record.target = item.target;
-    record.before = edit.before;
     int e = m_journal.recordTags({record});
     bool changed = false;
     if (e != 0) {
