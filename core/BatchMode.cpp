@@ -335,6 +335,8 @@ QString excludedNoneText(const QByteArray& name)
         .arg(nameescape::escaped(name));
 }
 
+constexpr char previewLostText[] = "The preview could not be written whole.";
+
 // The preview from one compact table of the folder's files, printed a block of lines at a time:
 // the lines the track rows give, without holding a row object per file.
 int previewFolder(const Options& options, const QByteArray& directory, QTextStream& out,
@@ -353,7 +355,7 @@ int previewFolder(const Options& options, const QByteArray& directory, QTextStre
     rows.number(options.start, options.increment,
                 options.dropOldNumbers ? trackrules::OldNumber::Drop : trackrules::OldNumber::Keep);
     if (!rows.print(out)) {
-        err << "The preview could not be written whole.\n";
+        err << previewLostText << '\n';
         return 1;
     }
     return 0;
@@ -477,7 +479,10 @@ int run(const Options& options, QTextStream& out, QTextStream& err)
             names.append(row.nameBytes);
         code = batchentryorder::write(directory, names, out, err);
     } else if (options.command == Command::Preview) {
-        printPreviewLines(rows, out);
+        if (!printPreviewLines(rows, out)) {
+            err << previewLostText << '\n';
+            code = 1;
+        }
         // The playlist's names, only when there is one to write.
         for (qsizetype i = 0; !options.playlist.isEmpty() && i < rows.size(); ++i)
             names.append(rows[i].nameBytes);

@@ -23,6 +23,14 @@
 
 namespace {
 
+// A file's bytes may wait in its buffer: only its flush tells they were taken.
+bool flushedWhole(QTextStream& out)
+{
+    out.flush();
+    auto* const file = qobject_cast<QFileDevice*>(out.device());
+    return (!file || file->flush()) && out.status() == QTextStream::Ok;
+}
+
 // What tracks() keeps of a listed file: an MP3 name whose last dot starts ".mp3" in any case,
 // and no FIFO, socket or device, which no player reads.
 bool isTrack(const platform::DirEntry& entry)
@@ -316,13 +324,10 @@ bool PreviewRows::print(QTextStream& out) const
         *end++ = '\n';
     }
     flush();
-    // A file's bytes may wait in its buffer: only its flush tells they were taken.
-    if (auto* file = qobject_cast<QFileDevice*>(device))
-        written = file->flush() && written;
-    return written && out.status() == QTextStream::Ok;
+    return flushedWhole(out) && written;
 }
 
-void printPreviewLines(const QVector<TrackRow>& rows, QTextStream& out)
+bool printPreviewLines(const QVector<TrackRow>& rows, QTextStream& out)
 {
     for (const TrackRow& row : rows) {
         // A row left out has no new name: its title as it is, and an empty preview.
@@ -333,4 +338,5 @@ void printPreviewLines(const QVector<TrackRow>& rows, QTextStream& out)
             << '\t' << row.subItem(TrackRow::SizeText) << '\t' << row.subItem(TrackRow::DateText)
             << '\t' << nameescape::escaped(preview) << '\n';
     }
+    return flushedWhole(out);
 }

@@ -65,5 +65,5 @@ private:
 
 // The same lines from track rows numbered by renamerequests::numberRows, for the previews that
 // need the rows themselves (the tags' order, a playlist). What comes from a file name is taken
-// from its bytes, as the rename run takes it, and escaped.
-void printPreviewLines(const QVector<TrackRow>& rows, QTextStream& out);
+// from its bytes, as the rename run takes it, and escaped. False when not all of them went out.
+bool printPreviewLines(const QVector<TrackRow>& rows, QTextStream& out);

@@ -249,16 +249,25 @@ private slots:
                  trackrules::numberLength(QString::fromUtf8(base)));
     }
 
-    // A full disk, a closed terminal: the lines that did not go out are a failure to tell.
+    // A full disk, a closed terminal: the lines that did not go out are a failure to tell, on
+    // the compact table's path and on the track rows' path alike.
+    void lostOutputIsReported_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("name order") << QStringList();
+        QTest::newRow("tag order") << QStringList{QStringLiteral("--order"), QStringLiteral("tag")};
+    }
     void lostOutputIsReported()
     {
+        QFETCH(QStringList, options);
         if (!QFile::exists(QStringLiteral("/dev/full")))
             QSKIP("no /dev/full");
         TestDir dir;
         QVERIFY(dir.createFile(QStringLiteral("00001 a.mp3")));
         QProcess program;
         program.setStandardOutputFile(QStringLiteral("/dev/full"));
-        program.start(programPath(), {QStringLiteral("--preview"), dir.path()});
+        program.start(programPath(),
+                      QStringList{QStringLiteral("--preview"), dir.path()} + options);
         QVERIFY(program.waitForFinished());
         QCOMPARE(program.exitCode(), 1);
         QCOMPARE(program.readAllStandardError(),
