@@ -406,7 +406,9 @@ Options parseArguments(const QByteArrayList& arguments)
     return numberingOptions(options, arguments, 2);
 }
 
-int run(const Options& options, QTextStream& out, QTextStream& err)
+namespace {
+
+int runCommand(const Options& options, QTextStream& out, QTextStream& err)
 {
     if (!options.error.isEmpty()) {
         err << options.error << "\nSee ORVENFR --help.\n";
@@ -497,6 +499,19 @@ int run(const Options& options, QTextStream& out, QTextStream& err)
     if (batchstop::requested())
         return batchstop::exitCode();
     return stopCodeOr(writePlaylist(options, directory, names, err) ? code : 1);
+}
+
+} // namespace
+
+int run(const Options& options, QTextStream& out, QTextStream& err)
+{
+    const int code = runCommand(options, out, err);
+    // A report that did not reach its reader is no report: say so where it can still be read.
+    if (code == 0 && !flushedWhole(out)) {
+        err << "The report could not be written whole.\n";
+        return 1;
+    }
+    return code;
 }
 
 } // namespace batchmode

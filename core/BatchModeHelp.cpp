@@ -109,8 +109,8 @@ QString helpText()
         "(\".hidden bonus.mp3\" becomes \".00001 hidden bonus.mp3\"), so it stays hidden.\n"
         "\n"
         "Exit codes: 0 done, 1 some files were not renamed, some tags could not be written or\n"
-        "the playlist or the preview could not be written, 2 the arguments, the folder or the\n"
-        "playlist were refused, 130 stopped by INT, 143 stopped by TERM.\n");
+        "the playlist, the preview or the report could not be written, 2 the arguments, the\n"
+        "folder or the playlist were refused, 130 stopped by INT, 143 stopped by TERM.\n");
 }
 
 } // namespace batchmode

@@ -23,14 +23,6 @@
 
 namespace {
 
-// A file's bytes may wait in its buffer: only its flush tells they were taken.
-bool flushedWhole(QTextStream& out)
-{
-    out.flush();
-    auto* const file = qobject_cast<QFileDevice*>(out.device());
-    return (!file || file->flush()) && out.status() == QTextStream::Ok;
-}
-
 // What tracks() keeps of a listed file: an MP3 name whose last dot starts ".mp3" in any case,
 // and no FIFO, socket or device, which no player reads.
 bool isTrack(const platform::DirEntry& entry)
@@ -325,6 +317,14 @@ bool PreviewRows::print(QTextStream& out) const
     }
     flush();
     return flushedWhole(out) && written;
+}
+
+bool flushedWhole(QTextStream& out)
+{
+    out.flush();
+    // A file's bytes may wait in its buffer: only its flush tells they were taken.
+    auto* const file = qobject_cast<QFileDevice*>(out.device());
+    return (!file || file->flush()) && out.status() == QTextStream::Ok;
 }
 
 bool printPreviewLines(const QVector<TrackRow>& rows, QTextStream& out)

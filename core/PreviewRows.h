@@ -63,6 +63,9 @@ private:
     qint64 m_increment = 1;
 };
 
+// Whether everything written to out reached its device.
+bool flushedWhole(QTextStream& out);
+
 // The same lines from track rows numbered by renamerequests::numberRows, for the previews that
 // need the rows themselves (the tags' order, a playlist). What comes from a file name is taken
 // from its bytes, as the rename run takes it, and escaped. False when not all of them went out.

@@ -249,29 +249,37 @@ private slots:
                  trackrules::numberLength(QString::fromUtf8(base)));
     }
 
-    // A full disk, a closed terminal: the lines that did not go out are a failure to tell, on
-    // the compact table's path and on the track rows' path alike.
+    // A full disk, a closed terminal: lines that did not go out are a failure to tell, on the
+    // compact table's path, on the track rows' path and for the other commands' reports.
     void lostOutputIsReported_data()
     {
-        QTest::addColumn<QStringList>("options");
-        QTest::newRow("name order") << QStringList();
-        QTest::newRow("tag order") << QStringList{QStringLiteral("--order"), QStringLiteral("tag")};
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("reason");
+        const QByteArray preview("The preview could not be written whole.\n");
+        const QByteArray report("The report could not be written whole.\n");
+        QTest::newRow("preview") << QStringList{QStringLiteral("--preview")} << preview;
+        QTest::newRow("preview in tag order")
+            << QStringList{QStringLiteral("--preview"), QStringLiteral("--order"),
+                           QStringLiteral("tag")}
+            << preview;
+        QTest::newRow("history") << QStringList{QStringLiteral("--history")} << report;
     }
     void lostOutputIsReported()
     {
-        QFETCH(QStringList, options);
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, reason);
         if (!QFile::exists(QStringLiteral("/dev/full")))
             QSKIP("no /dev/full");
         TestDir dir;
         QVERIFY(dir.createFile(QStringLiteral("00001 a.mp3")));
+        arguments.insert(1, dir.path());
         QProcess program;
         program.setStandardOutputFile(QStringLiteral("/dev/full"));
-        program.start(programPath(),
-                      QStringList{QStringLiteral("--preview"), dir.path()} + options);
+        program.start(programPath(), arguments);
         QVERIFY(program.waitForFinished());
+        QCOMPARE(program.readAllStandardError(), reason);
         QCOMPARE(program.exitCode(), 1);
-        QCOMPARE(program.readAllStandardError(),
-                 QByteArray("The preview could not be written whole.\n"));
+        QVERIFY(dir.exists(QStringLiteral("00001 a.mp3")));
     }
 
     void unreadableFolder()
