@@ -293,13 +293,13 @@ bool addUnreadRuns(const std::vector<Span>& spans, size_t end, std::vector<Recor
         const Close& was = spans[b - 1].close;
         const Close& now = spans[b].close;
         if (now.runs < was.runs || now.runs > quint64(RunHistory::kMaxRuns) ||
-            now.lastSerial < was.lastSerial + (now.runs - was.runs))
+            now.lastSerial < was.lastSerial)
             return false;
         const quint64 added = now.runs - was.runs;
+        const quint64 serials = now.lastSerial - was.lastSerial;
         // Runs added together have serials one after the other; a block of one run written
         // whole follows runs dropped, so its serial may jump.
-        if ((added == 0 && now.lastSerial != was.lastSerial) ||
-            (added > 1 && now.lastSerial - was.lastSerial != added))
+        if (serials < added || (added == 0 && serials != 0) || (added > 1 && serials != added))
             return false;
         for (quint64 i = 0; i < added; ++i) {
             RecordedRun run;
