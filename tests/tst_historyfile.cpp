@@ -49,6 +49,30 @@ bool appendsHere(const QByteArray& path)
     return platform::folderKey(path, &key) == 0 && key.kind == platform::IdentityKind::BirthTime;
 }
 
+// Runs f0.mp3>g0.mp3, f1.mp3>g1.mp3 and so on, each recorded in a block of its own.
+bool recordRuns(TestDir& dir, int runs)
+{
+    const QByteArray path = dir.pathBytes();
+    for (int i = 0; i < runs; ++i) {
+        const QByteArray number = QByteArray::number(i);
+        if (!createFiles(dir, {"f" + number + ".mp3>f" + number + ".mp3"}) ||
+            !runAndRecord(path, {"f" + number + ".mp3>g" + number + ".mp3"}).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+int setState(const QByteArray& path, int index, RecordedRun::State state)
+{
+    RunHistory history(path);
+    return history.update([index, state](RunHistory& h, RunHistory::Load load) {
+        if (load != RunHistory::Load::Ok || int(h.runs().size()) <= index)
+            return false;
+        h.runs()[size_t(index)].state = state;
+        return true;
+    });
+}
+
 quint64 lastSerial(const QByteArray& path)
 {
     RunHistory history(path);
@@ -120,6 +144,10 @@ private slots:
     void historyReadForUndoIsWrittenWhole();
     void damagedBinaryHistoryIsRefused_data();
     void damagedBinaryHistoryIsRefused();
+    void undoReadsNewestBlocksAsWholeReadDoes_data();
+    void undoReadsNewestBlocksAsWholeReadDoes();
+    void undoRefusesDamageInWhatItReads_data();
+    void undoRefusesDamageInWhatItReads();
 };
 
 // Each run leaves what was written before as it was, and every run reads back and can be undone.
@@ -438,6 +466,99 @@ void TestHistoryFile::damagedBinaryHistoryIsRefused()
     const RunHistory::Load load = history.load();
     QCOMPARE(int(history.damage()), damage);
     QCOMPARE(load == RunHistory::Load::Damaged, damage != int(RunHistory::Damage::None));
+}
+
+// Each run's state, oldest first, set in blocks appended after the runs: 'd' done, 'u' undone,
+// 'i' an undo that never began (undoing, then done again).
+void TestHistoryFile::undoReadsNewestBlocksAsWholeReadDoes_data()
+{
+    QTest::addColumn<QByteArray>("states");
+    QTest::newRow("newest-done") << QByteArray("dddd");
+    QTest::newRow("newest-undone") << QByteArray("dddu");
+    QTest::newRow("two-newest-undone") << QByteArray("dduu");
+    QTest::newRow("older-undone") << QByteArray("dudd");
+    QTest::newRow("undo-never-begun-under-undone") << QByteArray("ddiu");
+    QTest::newRow("every-run-undone") << QByteArray("uuuu");
+}
+
+// An undo reads the newest blocks down to its run: it takes back the run a whole read names,
+// and its change leaves the runs it did not read as they were.
+void TestHistoryFile::undoReadsNewestBlocksAsWholeReadDoes()
+{
+    QFETCH(QByteArray, states);
+    TestDir dir;
+    const QByteArray path = dir.pathBytes();
+    if (!appendsHere(path))
+        QSKIP("the temporary folder's volume does not tell folders by their birth");
+    QVERIFY(recordRuns(dir, int(states.size())));
+    for (int i = 0; i < int(states.size()); ++i) {
+        if (states[i] == 'i') {
+            QCOMPARE(setState(path, i, RecordedRun::State::Undoing), 0);
+            QCOMPARE(setState(path, i, RecordedRun::State::Done), 0);
+        } else if (states[i] == 'u') {
+            QCOMPARE(setState(path, i, RecordedRun::State::Undone), 0);
+        }
+    }
+    RunHistory whole(path);
+    QCOMPARE(whole.load(), RunHistory::Load::Ok);
+    RunHistory newest(path);
+    QCOMPARE(newest.loadForUndo(), RunHistory::Load::Ok);
+    QCOMPARE(newest.runs().size(), whole.runs().size());
+    const int last = whole.lastUndoable();
+    QCOMPARE(newest.lastUndoable(), last);
+    if (last < 0)
+        return;
+    const RecordedRun& run = newest.runs()[size_t(last)];
+    QCOMPARE(run.serial, whole.runs()[size_t(last)].serial);
+    QCOMPARE(run.files.size(), size_t(1));
+    QCOMPARE(run.files.front().newName, "g" + QByteArray::number(last) + ".mp3");
+    QCOMPARE(newest.update([last](RunHistory& h, RunHistory::Load) {
+        h.runs()[size_t(last)].state = RecordedRun::State::Undoing;
+        return true;
+    }),
+             0);
+    RunHistory reread(path);
+    QCOMPARE(reread.load(), RunHistory::Load::Ok);
+    QCOMPARE(reread.runs().size(), whole.runs().size());
+    for (int i = 0; i < int(whole.runs().size()); ++i) {
+        QCOMPARE(reread.runs()[size_t(i)].state,
+                 i == last ? RecordedRun::State::Undoing : whole.runs()[size_t(i)].state);
+        QCOMPARE(reread.runs()[size_t(i)].files.size(), size_t(1));
+    }
+}
+
+void TestHistoryFile::undoRefusesDamageInWhatItReads_data()
+{
+    QTest::addColumn<int>("damagedRun");
+    QTest::addColumn<bool>("undoRefuses");
+    // The first block names the folder; the newest holds the run taken back.
+    QTest::newRow("first-block") << 0 << true;
+    QTest::newRow("block-between") << 1 << false;
+    QTest::newRow("run-taken-back") << 2 << true;
+}
+
+// One byte changed in a run's block: a whole read refuses the history, and so does an undo that
+// reads that block; an older run's block it does not read is left to the next whole read.
+void TestHistoryFile::undoRefusesDamageInWhatItReads()
+{
+    QFETCH(int, damagedRun);
+    QFETCH(bool, undoRefuses);
+    TestDir dir;
+    const QByteArray path = dir.pathBytes();
+    if (!appendsHere(path))
+        QSKIP("the temporary folder's volume does not tell folders by their birth");
+    QVERIFY(recordRuns(dir, 3));
+    QByteArray bytes = historyFile(path);
+    const qsizetype at = bytes.indexOf("g" + QByteArray::number(damagedRun) + ".mp3");
+    QVERIFY(at > 0);
+    bytes[at] = 'h';
+    QVERIFY(writeHistoryFile(path, bytes));
+    RunHistory whole(path);
+    QCOMPARE(whole.load(), RunHistory::Load::Damaged);
+    RunHistory newest(path);
+    QCOMPARE(newest.loadForUndo(), undoRefuses ? RunHistory::Load::Damaged : RunHistory::Load::Ok);
+    if (!undoRefuses)
+        QCOMPARE(newest.runs().back().files.front().newName, QByteArray("g2.mp3"));
 }
 
 QTEST_GUILESS_MAIN(TestHistoryFile)

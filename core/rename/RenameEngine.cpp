@@ -21,8 +21,9 @@ constexpr int kPhaseRenames = 4096;
 // Cycles whose closing marks are made durable with one sync: a sync per cycle would cost more
 // than the renames of a reversed folder.
 constexpr size_t kClosingBatch = 1024;
-// Groups of swaps announced to the journal with one sync.
-constexpr int kExchangeBatch = 1024;
+// Groups of swaps announced to the journal with one sync (the record counts up to 65,535): a
+// recovery judges every group announced by its files, which costs it a look at each name.
+constexpr int kExchangeBatch = 16384;
 
 // A failure that leaves the folder untouched is better told by its cause than as a journal
 // failure: the user can act on a read-only folder or a full volume.

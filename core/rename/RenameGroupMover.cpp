@@ -40,9 +40,15 @@ RenameGroupMover::Result RenameGroupMover::move(const RenameStep& step, RenameJo
     Result result;
     result.row = step.row;
     if (step.exchange) {
-        // A swap done twice is undone: it goes ahead only on the files it expects.
+        // A swap done twice is undone: it goes ahead only on the files it expects. Each file is
+        // looked at once, just before its first swap: the file the last swap left under the
+        // first name was looked at under its own name just before that swap.
+        const bool fromKnown = step.from == m_swappedName && step.fromInode == m_swappedInode;
+        m_swappedName.clear();
         for (const auto& [name, inode, row] : {std::tuple(step.from, step.fromInode, step.fromRow),
                                                std::tuple(step.to, step.toInode, step.row)}) {
+            if (fromKnown && name == step.from)
+                continue;
             const quint64 found = m_folder.inodeOf(name);
             if (found == inode)
                 continue;
@@ -53,8 +59,13 @@ RenameGroupMover::Result RenameGroupMover::move(const RenameStep& step, RenameJo
             return result;
         }
         result.error = m_folder.exchange(step.from, step.to);
+        if (result.error == 0) {
+            m_swappedName = step.from;
+            m_swappedInode = step.toInode;
+        }
         return result;
     }
+    m_swappedName.clear();
     const RenamePlan& plan = m_journal.plan();
     const RenamePlanRow& row = plan.rows()[size_t(step.row)];
     if (needsMark && m_marking && m_journal.lastMark(row.group) != mark) {

@@ -39,6 +39,10 @@ private:
     const platform::SyncedFolder& m_folder;
     RenameJournal& m_journal;
     bool m_marking = true;
+    // What the last swap left under its first name, just after it was checked and swapped: a
+    // cycle's next swap takes that file on without looking at it again.
+    QByteArray m_swappedName;
+    quint64 m_swappedInode = 0;
 };
 
 } // namespace renaming

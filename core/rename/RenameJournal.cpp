@@ -10,6 +10,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstring>
 
 namespace renaming {
 
@@ -107,35 +108,42 @@ bool rowFits(const RenamePlanRow& row, bool renamed, QByteArray* runPrefix)
     return true;
 }
 
-// Writes what QDataStream reads back, big-endian, into one buffer: a plan of many thousand
-// rows costs a stream call per field otherwise.
+// Writes what QDataStream reads back, big-endian, into a buffer sized beforehand: a plan of
+// many thousand rows costs a stream call, or an append, per field otherwise.
 class PlanWriter
 {
 public:
-    explicit PlanWriter(QByteArray* out) : m_out(out) {}
+    explicit PlanWriter(char* at) : m_at(at) {}
 
     template <typename T> void number(T value)
     {
-        char bytes[sizeof(T)];
-        qToBigEndian(value, bytes);
-        m_out->append(bytes, sizeof(T));
+        qToBigEndian(value, m_at);
+        m_at += sizeof(T);
     }
     // A null array is told from an empty one, as the stream tells them.
     void bytes(const QByteArray& value)
     {
         number(value.isNull() ? quint32(0xFFFFFFFF) : quint32(value.size()));
-        m_out->append(value);
+        if (!value.isEmpty())
+            std::memcpy(m_at, value.constData(), size_t(value.size()));
+        m_at += value.size();
     }
 
 private:
-    QByteArray* m_out;
+    char* m_at;
 };
+
+constexpr qsizetype kRowNumbersSize = 3 * 4 + 8 + 8 + 1 + 8;
+
+QByteArray newNameOf(const RenamePlanRow& row)
+{
+    return row.group >= 0 ? row.newName : QByteArray();
+}
 
 void writeRow(PlanWriter& out, const RenamePlanRow& row)
 {
-    const bool renamed = row.group >= 0;
     out.bytes(row.oldName);
-    out.bytes(renamed ? row.newName : QByteArray());
+    out.bytes(newNameOf(row));
     out.bytes(row.tempName);
     out.number(row.size);
     out.number(row.mtimeNsec);
@@ -146,15 +154,19 @@ void writeRow(PlanWriter& out, const RenamePlanRow& row)
 // The plan's bytes; empty when a row breaks the rule the reader checks.
 QByteArray encodePlan(const RenamePlan& plan, QByteArray* runPrefix)
 {
-    QByteArray payload;
-    payload.reserve(qsizetype(plan.rows().size()) * 64 + 16);
-    PlanWriter out(&payload);
-    out.number(qint32(plan.rows().size()));
+    qsizetype size = 4 + 4;
     for (const RenamePlanRow& row : plan.rows()) {
         if (!rowFits(row, row.group >= 0, runPrefix))
             return QByteArray();
-        writeRow(out, row);
+        size += kRowNumbersSize + row.oldName.size() + newNameOf(row).size() + row.tempName.size();
     }
+    for (const RenameGroup& group : plan.groups())
+        size += 1 + 1 + 4 + 4 * qsizetype(group.rows.size());
+    QByteArray payload(size, Qt::Uninitialized);
+    PlanWriter out(payload.data());
+    out.number(qint32(plan.rows().size()));
+    for (const RenamePlanRow& row : plan.rows())
+        writeRow(out, row);
     out.number(qint32(plan.groups().size()));
     for (const RenameGroup& group : plan.groups()) {
         out.number(quint8(group.cycle));

@@ -151,8 +151,14 @@ RunHistory::Load RunHistory::read()
         return Load::Damaged;
     }
     bool ours = false;
-    const QByteArray bytes = file.read(kMaxBytes + 1);
-    m_damage = earlier ? parseEarlier(bytes, &ours) : parse(bytes, &ours);
+    // An undo reads only the newest blocks where the file allows it.
+    if (!m_skim || earlier || !readNewest(file, &ours)) {
+        m_runs.clear();
+        forgetLoaded();
+        ours = false;
+        const QByteArray bytes = file.seek(0) ? file.read(kMaxBytes + 1) : QByteArray();
+        m_damage = earlier ? parseEarlier(bytes, &ours) : parse(bytes, &ours);
+    }
     if (m_damage != Damage::None) {
         m_runs.clear();
         forgetLoaded();

@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+class QFile;
+
 namespace renaming {
 
 // One file of a recorded run: the names it had before and after, and the file its new name
@@ -114,8 +116,10 @@ public:
     QString earlierFilePath() const;
 
     Load load();
-    // As load(), checking the whole history, but only the files of the newest run not undone
-    // are kept: what an undo needs. Changes other than to that run's state and files back,
+    // As load(), but only the files of the newest run not undone are kept: what an undo needs.
+    // Where the file allows, only its first block and its newest blocks down to the one that
+    // adds that run are read, each checked whole; a damaged block the undo does not read is
+    // left for the next whole read. Changes other than to that run's state and files back,
     // and to the other runs' states, read the history whole again.
     Load loadForUndo();
     Damage damage() const { return m_damage; }
@@ -169,6 +173,10 @@ private:
     static qint64 recordBytes(const RecordedRun& run);
     static bool isBinary(const QByteArray& bytes);
     Damage parseBinary(const QByteArray& bytes, bool* ours);
+    // For an undo, when the file allows: the first block, and the newest blocks down to the one
+    // that adds the run an undo takes back, each checked whole; the runs of the blocks between
+    // hold only their serials. False when the file must be read whole.
+    bool readNewest(QFile& file, bool* ours);
     // The blocks that take the file as loaded to the history held now, when blocks can say it:
     // the runs loaded, in their order, then new ones.
     bool changesSinceLoad(QByteArray* payload) const;

@@ -11,6 +11,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstring>
 
 // How a history is kept in its file, in binary: the file's tag, then blocks. A block is its
 // payload's size, the payload, and a closing part: the payload's size again, the newest run's
@@ -63,6 +64,39 @@ void putName(QByteArray* out, const QByteArray& name)
 {
     putU16(out, quint16(name.size()));
     out->append(name);
+}
+
+// One file's record, written in place: a run of many thousand files costs an append per field
+// otherwise.
+void putFile(QByteArray* out, const RecordedFile& file)
+{
+    const platform::FileIdentity& id = file.identity;
+    const qsizetype at = out->size();
+    out->resize(at + 2 + file.oldName.size() + 2 + file.newName.size() + 2 + 5 * 8 + 1 +
+                id.fingerprint.size());
+    char* to = out->data() + at;
+    const auto name = [&to](const QByteArray& bytes) {
+        qToLittleEndian(quint16(bytes.size()), to);
+        if (!bytes.isEmpty())
+            std::memcpy(to + 2, bytes.constData(), size_t(bytes.size()));
+        to += 2 + bytes.size();
+    };
+    const auto u64 = [&to](quint64 value) {
+        qToLittleEndian(value, to);
+        to += 8;
+    };
+    name(file.oldName);
+    name(file.newName);
+    *to++ = char(file.back ? 1 : 0);
+    *to++ = char(id.kind);
+    u64(id.inode);
+    u64(quint64(id.birthNsec));
+    u64(id.generation);
+    u64(quint64(id.size));
+    u64(quint64(id.mtimeNsec));
+    *to++ = char(quint8(id.fingerprint.size()));
+    if (!id.fingerprint.isEmpty())
+        std::memcpy(to, id.fingerprint.constData(), size_t(id.fingerprint.size()));
 }
 
 } // namespace
@@ -135,20 +169,8 @@ void putRun(QByteArray* out, const RecordedRun& run, quint64 serial, RecordedRun
     putU64(out, quint64(run.finishedMsecs));
     putU8(out, quint8(state));
     putU32(out, quint32(run.files.size()));
-    for (const RecordedFile& file : run.files) {
-        const platform::FileIdentity& id = file.identity;
-        putName(out, file.oldName);
-        putName(out, file.newName);
-        putU8(out, file.back ? 1 : 0);
-        putU8(out, quint8(id.kind));
-        putU64(out, id.inode);
-        putU64(out, quint64(id.birthNsec));
-        putU64(out, id.generation);
-        putU64(out, quint64(id.size));
-        putU64(out, quint64(id.mtimeNsec));
-        putU8(out, quint8(id.fingerprint.size()));
-        out->append(id.fingerprint);
-    }
+    for (const RecordedFile& file : run.files)
+        putFile(out, file);
     std::vector<quint32> tagged;
     for (size_t f = 0; f < run.files.size(); ++f) {
         if (run.files[f].tagged && run.files[f].tagBefore.oldFrame.size() <= kMaxRecordedFrame)
@@ -179,8 +201,10 @@ void putChange(QByteArray* out, const RecordedRun& run, const std::vector<quint3
     putU64(out, run.serial);
     putU8(out, quint8(run.state));
     putU32(out, quint32(back.size()));
-    for (const quint32 index : back)
-        putU32(out, index);
+    const qsizetype at = out->size();
+    out->resize(at + 4 * qsizetype(back.size()));
+    for (size_t i = 0; i < back.size(); ++i)
+        qToLittleEndian(back[i], out->data() + at + 4 * qsizetype(i));
 }
 
 bool isUndoing(const std::vector<RecordedRun>& runs)

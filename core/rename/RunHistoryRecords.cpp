@@ -1,6 +1,8 @@
 #include "core/rename/RunHistory.h"
 #include "core/rename/RunHistoryBlocks.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -210,6 +212,115 @@ RunHistory::Damage readChange(Reader& in, std::vector<RecordedRun>* runs,
     return RunHistory::Damage::None;
 }
 
+// The whole block of `size` bytes at `at`, checked, read into `runs`; the first block also names
+// the folder.
+RunHistory::Damage readBlock(const char* at, qint64 size, bool first, bool skim,
+                             platform::FolderKey* key, std::vector<RecordedRun>* runs,
+                             std::vector<Unread>* unread)
+{
+    Close close;
+    const char* payload = nullptr;
+    qint64 payloadBytes = 0;
+    if (!openBlock(at, size, &close, &payload, &payloadBytes))
+        return RunHistory::Damage::Unreadable;
+    Reader in(payload, payloadBytes);
+    if (first && !readFolderPart(in, key))
+        return RunHistory::Damage::Unreadable;
+    while (!in.atEnd()) {
+        quint8 tag = 0;
+        if (!in.u8(&tag) ||
+            (tag != quint8(kRunTag) && tag != quint8(kChangeTag) && tag != quint8(kTagsTag)))
+            return RunHistory::Damage::Unreadable;
+        const RunHistory::Damage damage = tag == quint8(kRunTag) ? readRun(in, runs, unread, skim)
+                                          : tag == quint8(kTagsTag) ? readTags(in, runs, unread)
+                                                                    : readChange(in, runs, unread);
+        if (damage != RunHistory::Damage::None)
+            return damage;
+    }
+    const Close now = closeOf(*runs);
+    if (close.runs != now.runs || close.lastSerial != now.lastSerial ||
+        close.undoing != now.undoing)
+        return RunHistory::Damage::Unreadable;
+    return RunHistory::Damage::None;
+}
+
+// Where a block of the file begins and ends, and its closing part as read from the file.
+struct Span
+{
+    qint64 begin = 0;
+    qint64 end = 0;
+    Close close;
+    QByteArray closeBytes;
+};
+
+// Every block of the file, found from its end through their closing parts alone (unchecked:
+// they only say where to read); false when the file does not end with a whole block or the
+// blocks do not meet.
+bool spansFromEnd(QFile& file, std::vector<Span>* spans)
+{
+    const qint64 first = kFileTag.size();
+    qint64 at = file.size();
+    while (at > first) {
+        if (spans->size() > size_t(kMaxBlocks) || at - first < kSizeBytes + kCloseBytes ||
+            !file.seek(at - kCloseBytes))
+            return false;
+        Span span;
+        span.end = at;
+        span.closeBytes = file.read(kCloseBytes);
+        Reader in(span.closeBytes.constData(), span.closeBytes.size());
+        quint64 payloadSize = 0;
+        quint8 undoing = 0;
+        if (span.closeBytes.size() != kCloseBytes || !span.closeBytes.endsWith(kEndTag) ||
+            !in.u64(&payloadSize) || !in.u64(&span.close.lastSerial) || !in.u64(&span.close.runs) ||
+            !in.u8(&undoing) || undoing > 1 ||
+            payloadSize > quint64(at - first - kSizeBytes - kCloseBytes))
+            return false;
+        span.close.undoing = undoing == 1;
+        span.begin = at - qint64(payloadSize) - kSizeBytes - kCloseBytes;
+        at = span.begin;
+        spans->push_back(std::move(span));
+    }
+    std::reverse(spans->begin(), spans->end());
+    return at == first;
+}
+
+// The runs blocks 1 to `end` - 1 add, as their closing parts tell them: their serials, no files
+// and no state read (held as done). False when the closing parts cannot tell them.
+bool addUnreadRuns(const std::vector<Span>& spans, size_t end, std::vector<RecordedRun>* runs,
+                   std::vector<Unread>* unread)
+{
+    for (size_t b = 1; b < end; ++b) {
+        const Close& was = spans[b - 1].close;
+        const Close& now = spans[b].close;
+        if (now.runs < was.runs || now.runs > quint64(RunHistory::kMaxRuns) ||
+            now.lastSerial < was.lastSerial)
+            return false;
+        const quint64 added = now.runs - was.runs;
+        const quint64 serials = now.lastSerial - was.lastSerial;
+        // Runs added together have serials one after the other; a block of one run written
+        // whole follows runs dropped, so its serial may jump.
+        if (serials < added || (added == 0 && serials != 0) || (added > 1 && serials != added))
+            return false;
+        for (quint64 i = 0; i < added; ++i) {
+            RecordedRun run;
+            run.serial = now.lastSerial - added + 1 + i;
+            run.filesUnread = true;
+            runs->push_back(std::move(run));
+            unread->push_back(Unread());
+        }
+    }
+    return true;
+}
+
+QByteArray readSpan(QFile& file, const Span& span, qint64 from)
+{
+    const qint64 size = span.end - from;
+    QByteArray bytes;
+    if (file.seek(from))
+        bytes = file.read(size);
+    return bytes.size() == size ? bytes : QByteArray();
+}
+
 } // namespace
 
 RunHistory::Damage RunHistory::parseBinary(const QByteArray& bytes, bool* ours)
@@ -240,29 +351,12 @@ RunHistory::Damage RunHistory::parseBinary(const QByteArray& bytes, bool* ours)
             whole = false;
             break;
         }
-        Close close;
-        const char* payload = nullptr;
-        qint64 payloadBytes = 0;
-        if (!ended || !openBlock(bytes.constData() + at, size, &close, &payload, &payloadBytes))
+        if (!ended)
             return Damage::Unreadable;
-        Reader in(payload, payloadBytes);
-        if (blocks == 0 && !readFolderPart(in, &key))
-            return Damage::Unreadable;
-        while (!in.atEnd()) {
-            quint8 tag = 0;
-            if (!in.u8(&tag) ||
-                (tag != quint8(kRunTag) && tag != quint8(kChangeTag) && tag != quint8(kTagsTag)))
-                return Damage::Unreadable;
-            const Damage damage = tag == quint8(kRunTag)    ? readRun(in, &m_runs, &unread, m_skim)
-                                  : tag == quint8(kTagsTag) ? readTags(in, &m_runs, &unread)
-                                                            : readChange(in, &m_runs, &unread);
-            if (damage != Damage::None)
-                return damage;
-        }
-        const Close now = closeOf(m_runs);
-        if (close.runs != now.runs || close.lastSerial != now.lastSerial ||
-            close.undoing != now.undoing)
-            return Damage::Unreadable;
+        if (const Damage damage = readBlock(bytes.constData() + at, size, blocks == 0, m_skim, &key,
+                                            &m_runs, &unread);
+            damage != Damage::None)
+            return damage;
         at += size;
         ++blocks;
         ends.push_back({at, bytes.mid(at - kCloseBytes, kCloseBytes)});
@@ -286,6 +380,60 @@ RunHistory::Damage RunHistory::parseBinary(const QByteArray& bytes, bool* ours)
     else
         forgetLoaded();
     return Damage::None;
+}
+
+bool RunHistory::readNewest(QFile& file, bool* ours)
+{
+    std::vector<Span> spans;
+    if (m_key.kind != IdentityKind::BirthTime || !spansFromEnd(file, &spans) || spans.size() < 3 ||
+        spans.back().close.undoing)
+        return false;
+    const QByteArray head = readSpan(file, spans.front(), 0);
+    platform::FolderKey key;
+    std::vector<RecordedRun> firstRuns;
+    std::vector<Unread> firstUnread;
+    if (!head.startsWith(kFileTag) ||
+        readBlock(head.constData() + kFileTag.size(), head.size() - kFileTag.size(), true, true,
+                  &key, &firstRuns, &firstUnread) != Damage::None ||
+        key.kind != IdentityKind::BirthTime)
+        return false;
+    // Newest blocks first, down to the one that adds the run an undo takes back; each block read
+    // is checked whole. The blocks in between are known by their closing parts alone.
+    std::vector<QByteArray> newest;
+    for (size_t from = spans.size() - 1; from >= 2; --from) {
+        newest.push_back(readSpan(file, spans[from], spans[from].begin));
+        if (newest.back().isEmpty())
+            return false;
+        std::vector<RecordedRun> runs = firstRuns;
+        std::vector<Unread> unread = firstUnread;
+        if (!addUnreadRuns(spans, from, &runs, &unread))
+            return false;
+        const size_t unreadEnd = runs.size();
+        for (size_t b = from; b < spans.size(); ++b) {
+            const QByteArray& bytes = newest[spans.size() - 1 - b];
+            // A change to a run left unread needs its files: the whole history is read then.
+            if (readBlock(bytes.constData(), bytes.size(), false, true, &key, &runs, &unread) !=
+                Damage::None)
+                return false;
+        }
+        m_runs = std::move(runs);
+        const int last = lastUndoable();
+        if (last < 0 || size_t(last) < unreadEnd) {
+            m_runs.clear();
+            continue;
+        }
+        readUnread(&m_runs, &unread, size_t(last));
+        *ours = key.volume == m_key.volume && key.pathInVolume == m_key.pathInVolume &&
+                isThisFolder(key.kind, key.inode, key.birthNsec);
+        for (const Span& span : spans)
+            m_blockEnds.push_back({span.end, span.closeBytes});
+        if (*ours)
+            rememberLoaded(spans.back().end, int(spans.size()));
+        else
+            forgetLoaded();
+        return true;
+    }
+    return false;
 }
 
 } // namespace renaming
