@@ -3,6 +3,8 @@
 //   "first-paint <ns>" at the first paint event of any widget;
 //   "rows-painted <ns>" at the first paint of the view named "ListView1" whose model then holds
 //   $ORVEN_EXPECT_ROWS rows (0 when unset).
+// With $ORVEN_EXIT_AT_FIRST_PAINT set the process ends right after the first line, so that a
+// profiler run (callgrind) counts the start-up alone.
 // It needs nothing from the program, so the same measure applies to any build of it and to
 // the bare windows the benchmark compares it with.
 
@@ -13,6 +15,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -26,7 +29,11 @@ void writeTime(const char* what)
 class PaintWatch : public QObject
 {
 public:
-    PaintWatch() : m_expectedRows(qEnvironmentVariableIntValue("ORVEN_EXPECT_ROWS")) {}
+    PaintWatch()
+        : m_expectedRows(qEnvironmentVariableIntValue("ORVEN_EXPECT_ROWS")),
+          m_exitAtFirstPaint(qEnvironmentVariableIsSet("ORVEN_EXIT_AT_FIRST_PAINT"))
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -36,6 +43,8 @@ protected:
         if (!m_firstPaint) {
             m_firstPaint = true;
             writeTime("first-paint");
+            if (m_exitAtFirstPaint)
+                std::_Exit(0);
         }
         auto* widget = qobject_cast<QWidget*>(watched);
         auto* view = widget ? qobject_cast<QAbstractItemView*>(widget->parentWidget()) : nullptr;
@@ -50,6 +59,7 @@ protected:
 
 private:
     int m_expectedRows;
+    bool m_exitAtFirstPaint;
     bool m_firstPaint = false;
     bool m_rowsPainted = false;
 };
