@@ -28,5 +28,12 @@ int dateColumnWidth(const QAbstractItemView& view, const VxDateTimePattern& patt
     const auto advance = [&metrics](const QString& text) {
         return metrics.horizontalAdvance(text);
     };
+    // Most patterns fit the layout's width by far: a bound from a few texts shows it, and the
+    // search is left for those that may not. The cell adds the style's margins to the advance,
+    // and a pixel where its layout rounds up what the advance rounds to the nearest.
+    const QString sample = pattern.format(QDate(2026, 1, 10), QTime(0, 0));
+    const int margins = width(sample) - advance(sample) + 1;
+    if (pattern.widthBound(advance) + margins <= minimum)
+        return minimum;
     return qMax(minimum, width(pattern.widestText(advance)));
 }
