@@ -353,3 +353,16 @@ int VxDateTimePattern::widthBound(const std::function<int(const QString&)>& widt
     }
     return bound;
 }
+
+QString VxDateTimePattern::key() const
+{
+    QString key;
+    for (const Step& step : m_steps) {
+        key += QString::number(int(step.kind)) + u' ' + QString::number(step.width) +
+               (step.twelveHour ? u'h' : u' ') + u'\n' + step.text + u'\n' + step.other + u'\n';
+    }
+    for (const QStringList* names :
+         {&m_shortDayNames, &m_longDayNames, &m_shortMonthNames, &m_longMonthNames})
+        key += names->join(u'\n') + u'\n';
+    return key;
+}

@@ -38,6 +38,10 @@ public:
     // the rounding and kerning where the parts meet.
     int widthBound(const std::function<int(const QString&)>& width) const;
 
+    // What the pattern writes, in a text that differs whenever its texts may: its parts, their
+    // texts and every name it holds.
+    QString key() const;
+
 private:
     enum class Kind : quint8
     {
