@@ -31,8 +31,10 @@ QByteArray widestTextKey(const QAbstractItemView& view, const VxDateTimePattern&
             return QByteArray();
     }
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const QString& part : {QString::fromLatin1(qVersion()), view.style()->name(),
-                                view.font().key(), font.familyName(), font.styleName(), texts})
+    // The first part names how the text was searched for: a search that changes changes it.
+    for (const QString& part :
+         {QStringLiteral("digit-wise 1"), QString::fromLatin1(qVersion()), view.style()->name(),
+          view.font().key(), font.familyName(), font.styleName(), texts})
         hash.addData(part.toUtf8() + '\0');
     hash.addData(font.fontTable("head"));
     return hash.result().toHex();

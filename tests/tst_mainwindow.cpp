@@ -339,6 +339,13 @@ private slots:
         QCOMPARE(dateWidth(), searched);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), content);
+        kept.close();
+
+        // A pipe in its place is not opened (which would wait for a writer), and is replaced.
+        QVERIFY(kept.remove());
+        QVERIFY(makeSpecialFile(QStringLiteral("fifo"), QFile::encodeName(cache)));
+        QCOMPARE(dateWidth(), searched);
+        QVERIFY(QFileInfo(cache).isFile());
     }
 
     void everyWayOfClosingWritesTheSettings_data()
