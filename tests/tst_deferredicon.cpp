@@ -1,9 +1,12 @@
 // The application style's extension arrows, read when first painted, are the base style's; an
 // icon list's icons, made when first painted, are the icons they stand for.
 #include "app/DeferredIconStyle.h"
+#include "app/DeferredPictureLabel.h"
+#include "app/Pictures.h"
 #include "platform/ui/DeferredIcon.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -20,6 +23,7 @@ private slots:
     void samePixelsAsTheBaseStyle();
     void deferredIconIsTheMadeIcon_data();
     void deferredIconIsTheMadeIcon();
+    void bannerPaintedAsItsPicture();
 };
 
 void TestDeferredIcon::samePixelsAsTheBaseStyle_data()
@@ -107,6 +111,26 @@ void TestDeferredIcon::deferredIconIsTheMadeIcon()
     withSelected.addPixmap(selected, QIcon::Selected);
     QCOMPARE(withSelected.pixmap(size, QIcon::Selected).toImage(), selected.toImage());
     QCOMPARE(withSelected.pixmap(size).toImage(), expected.pixmap(size).toImage());
+}
+
+// The label shows the banner in its first frame, made once, as a label given the picture does.
+void TestDeferredIcon::bannerPaintedAsItsPicture()
+{
+    int made = 0;
+    DeferredPictureLabel deferred([&made] {
+        ++made;
+        return pictures::banner();
+    });
+    QLabel expected;
+    expected.setPixmap(pictures::banner());
+    for (QLabel* label : {static_cast<QLabel*>(&deferred), &expected})
+        label->setFixedSize(200, 37);
+    QCOMPARE(made, 0);
+    const QImage first = deferred.grab().toImage();
+    QCOMPARE(made, 1);
+    QCOMPARE(first, expected.grab().toImage());
+    QCOMPARE(deferred.grab().toImage(), first);
+    QCOMPARE(made, 1);
 }
 
 QTEST_MAIN(TestDeferredIcon)
