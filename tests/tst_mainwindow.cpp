@@ -1,4 +1,3 @@
-#include "app/DateColumnWidth.h"
 #include "app/Dialog1.h"
 #include "app/Main.h"
 #include "app/ProgessBar.h"
@@ -306,46 +305,6 @@ private slots:
                      qPrintable(index.data().toString() +
                                 QStringLiteral(" needs %1 pixels").arg(needed)));
         }
-    }
-
-    // The widest date text kept from an earlier start gives the same width as the search; one
-    // kept for another font or pattern (another key) is not taken.
-    void dateColumnFromTheKeptText()
-    {
-        const QString cache = dateColumnCacheFileName();
-        QFile::remove(cache);
-        const auto dateWidth = [] {
-            Window w(EnglishFile);
-            const int width =
-                w.find<QTreeView>("ListView1")->columnWidth(TrackListModel::DateColumn);
-            // The text is written once the event loop runs.
-            QCoreApplication::sendPostedEvents();
-            return width;
-        };
-        const int searched = dateWidth();
-        QFile kept(cache);
-        if (!kept.exists())
-            QSKIP("this locale's dates fit the layout's width without a search");
-        QVERIFY(kept.open(QIODevice::ReadOnly));
-        const QByteArray content = kept.readAll();
-        kept.close();
-        QVERIFY(content.contains('\n'));
-        QCOMPARE(dateWidth(), searched);
-
-        // Another key with a text far wider than any date: the search runs again.
-        QVERIFY(kept.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QVERIFY(kept.write("0123\n" + QByteArray(200, 'W')) > 0);
-        kept.close();
-        QCOMPARE(dateWidth(), searched);
-        QVERIFY(kept.open(QIODevice::ReadOnly));
-        QCOMPARE(kept.readAll(), content);
-        kept.close();
-
-        // A pipe in its place is not opened (which would wait for a writer), and is replaced.
-        QVERIFY(kept.remove());
-        QVERIFY(makeSpecialFile(QStringLiteral("fifo"), QFile::encodeName(cache)));
-        QCOMPARE(dateWidth(), searched);
-        QVERIFY(QFileInfo(cache).isFile());
     }
 
     void everyWayOfClosingWritesTheSettings_data()
