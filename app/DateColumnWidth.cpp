@@ -97,6 +97,11 @@ int dateColumnWidth(const QAbstractItemView& view, const VxDateTimePattern& patt
     const auto advance = [&metrics](const QString& text) {
         return metrics.horizontalAdvance(text);
     };
+    // A search's answer is kept between runs, as long as nothing it depends on changes.
+    const QByteArray key = widestTextKey(view, pattern);
+    const QString kept = keptWidestText(key);
+    if (!kept.isEmpty())
+        return qMax(minimum, width(kept));
     // Most patterns fit the layout's width by far: a bound from a few texts shows it, and the
     // search is left for those that may not. The cell adds the style's margins to the advance,
     // and a pixel where its layout rounds up what the advance rounds to the nearest.
@@ -104,13 +109,8 @@ int dateColumnWidth(const QAbstractItemView& view, const VxDateTimePattern& patt
     const int margins = width(sample) - advance(sample) + 1;
     if (pattern.widthBound(advance) + margins <= minimum)
         return minimum;
-    // The search's answer is kept between runs, as long as nothing it depends on changes.
-    const QByteArray key = widestTextKey(view, pattern);
-    QString widest = keptWidestText(key);
-    if (widest.isEmpty()) {
-        widest = pattern.widestText(advance);
-        // Written once the window shows: the first frame waits for no file.
-        new AfterFirstPaint(view.window(), [key, widest] { keepWidestText(key, widest); });
-    }
+    const QString widest = pattern.widestText(advance);
+    // Written once the window shows: the first frame waits for no file.
+    new AfterFirstPaint(view.window(), [key, widest] { keepWidestText(key, widest); });
     return qMax(minimum, width(widest));
 }
