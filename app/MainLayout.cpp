@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "app/DateColumnWidth.h"
+#include "app/DeferredPictureLabel.h"
 #include "app/Dialog1.h"
 #include "app/EntryOrderCommands.h"
 #include "app/ExportCommands.h"
@@ -174,10 +175,9 @@ void TForm1::createToolBar()
     image1->setObjectName(QStringLiteral("Image1"));
     image1->setFixedSize(150, 37);
     toolBar->addWidget(image1);
-    auto* image2 = new QLabel(toolBar);
+    auto* image2 = new DeferredPictureLabel(&pictures::banner, toolBar);
     image2->setObjectName(QStringLiteral("Image2"));
     image2->setFixedSize(200, 37);
-    image2->setPixmap(pictures::banner());
     toolBar->addWidget(image2);
 }
 

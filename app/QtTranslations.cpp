@@ -27,6 +27,11 @@ QTranslator* frenchCatalogue()
 
 bool apply(text::LanguageIndex language)
 {
+    // English needs no catalogue: it is read when French is first chosen, not at every start.
+    static bool read = false;
+    if (language != text::French && !read)
+        return true;
+    read = true;
     QTranslator* french = frenchCatalogue();
     if (!french)
         return language != text::French;

@@ -9,9 +9,10 @@
 // The minimum and the median of each are printed, with the program's ratios: first paint to
 // the bare window's, all rows painted to the bare tree's and to the --preview process's.
 //
-// Usage: bench_startup [--rounds N] [--program PATH]; PATH is the program to time (another
-// build of it, for figures before and after). The folders go to $TMPDIR or /tmp; the program
-// runs with HOME and XDG folders of its own there.
+// Usage: bench_startup [--rounds N] [--program PATH] [--first-paint]; PATH is the program to
+// time (another build of it, for figures before and after); --first-paint times the first
+// paints alone (the bare window and the program's four cases). The folders go to $TMPDIR or /tmp;
+// the program runs with HOME and XDG folders of its own there.
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -203,6 +204,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     int rounds = 5;
     QString program = QStringLiteral(PROGRAM);
+    bool firstPaintOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--first-paint") == 0)
+            firstPaintOnly = true;
+    }
     for (int i = 1; i + 1 < argc; ++i) {
         if (qstrcmp(argv[i], "--rounds") == 0)
             rounds = std::max(1, std::atoi(argv[i + 1]));
@@ -258,6 +264,16 @@ int main(int argc, char** argv)
         {"--preview, 10,000 files", program, {preview, small}, 10000, Until::Exit, {}, {}},
         {"--preview, 100,000 files", program, {preview, large}, 100000, Until::Exit, {}, {}},
     };
+    if (firstPaintOnly) {
+        cases.erase(std::remove_if(cases.begin(), cases.end(),
+                                   [](const Case& c) {
+                                       return c.until == Until::Exit ||
+                                              QByteArray(c.name).startsWith("bare QTreeView");
+                                   }),
+                    cases.end());
+        for (Case& c : cases)
+            c.until = Until::FirstPaint;
+    }
     // A first round warms the page cache and the font cache; it is not counted.
     for (int round = 0; round <= rounds; ++round) {
         for (Case& c : cases) {
@@ -279,7 +295,7 @@ int main(int argc, char** argv)
     for (const Case& c : cases) {
         std::printf("  %-44s %9.1f %9.1f   first paint\n", c.name, minimum(c.firstPaint),
                     median(c.firstPaint));
-        if (c.rows > 0)
+        if (c.rows > 0 && !firstPaintOnly)
             std::printf("  %-44s %9.1f %9.1f   all rows painted\n", "", minimum(c.rowsPainted),
                         median(c.rowsPainted));
     }
@@ -292,6 +308,8 @@ int main(int argc, char** argv)
         printRatio(QByteArray(name) + ": first paint / bare window", c.firstPaint,
                    bareWindow.firstPaint);
     }
+    if (firstPaintOnly)
+        return 0;
     const struct
     {
         const char* program;

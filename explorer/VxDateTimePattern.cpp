@@ -264,18 +264,105 @@ QString VxDateTimePattern::widestText(const std::function<int(const QString&)>& 
             widestTime = time;
         }
     };
-    // Days 10 to 28 of every month meet every day name with a two-digit day; no month lacks them.
-    for (int month = 1; month <= 12; ++month) {
-        for (int day = 10; day <= 28; ++day)
-            consider(QDate(2026, month, day), widestTime);
+    // Every month, then days 10 to 28 of the widest: they meet every day name with a two-digit
+    // day, and no month lacks them.
+    for (int month = 1; month <= 12; ++month)
+        consider(QDate(2026, month, widestDate.day()), widestTime);
+    const int month = widestDate.month();
+    for (int day = 10; day <= 28; ++day)
+        consider(QDate(2026, month, day), widestTime);
+    // Years from 1970 to 2099: the tens of each century with the units held, then the units.
+    const auto considerYear = [&](int year) {
+        if (year >= 1970 && year < 2100)
+            consider(QDate(year, month, widestDate.day()), widestTime);
+    };
+    for (const int century : {1900, 2000}) {
+        for (int tens = 0; tens < 10; ++tens)
+            considerYear(century + tens * 10 + widestDate.year() % 10);
     }
-    for (int year = 1970; year < 2100; ++year)
-        consider(QDate(year, widestDate.month(), widestDate.day()), widestTime);
+    for (int units = 0; units < 10; ++units)
+        considerYear(widestDate.year() / 10 * 10 + units);
     for (int hour = 0; hour < 24; ++hour)
         consider(widestDate, QTime(hour, widestTime.minute(), widestTime.second()));
-    for (int minute = 0; minute < 60; ++minute)
-        consider(widestDate, QTime(widestTime.hour(), minute, widestTime.second()));
-    for (int second = 0; second < 60; ++second)
-        consider(widestDate, QTime(widestTime.hour(), widestTime.minute(), second));
+    // Minutes and seconds a digit at a time too: the units, then the tens.
+    for (const int step : {1, 10}) {
+        const int held = widestTime.minute() - widestTime.minute() / step % 10 * step;
+        for (int digit = 0; digit < (step == 1 ? 10 : 6); ++digit)
+            consider(widestDate,
+                     QTime(widestTime.hour(), held + digit * step, widestTime.second()));
+    }
+    for (const int step : {1, 10}) {
+        const int held = widestTime.second() - widestTime.second() / step % 10 * step;
+        for (int digit = 0; digit < (step == 1 ? 10 : 6); ++digit)
+            consider(widestDate,
+                     QTime(widestTime.hour(), widestTime.minute(), held + digit * step));
+    }
     return widest;
+}
+
+int VxDateTimePattern::widthBound(const std::function<int(const QString&)>& width) const
+{
+    // Ten of a digit, so that a number's bound does not add up the rounding of each digit.
+    int tenDigits = -1;
+    const auto digits = [&](int count) {
+        if (tenDigits < 0) {
+            for (char16_t digit = u'0'; digit <= u'9'; ++digit)
+                tenDigits = qMax(tenDigits, width(QString(10, QChar(digit))));
+        }
+        return (count * tenDigits + 9) / 10;
+    };
+    const auto widestName = [&width](const QStringList& names) {
+        int widest = 0;
+        for (const QString& name : names)
+            widest = qMax(widest, width(name));
+        return widest;
+    };
+    int bound = 0;
+    for (const Step& step : m_steps) {
+        bound += 1;
+        switch (step.kind) {
+        case Kind::Text:
+            bound += width(step.text);
+            break;
+        case Kind::Day:
+        case Kind::Month:
+        case Kind::Hour:
+        case Kind::Minute:
+        case Kind::Second:
+            bound += digits(2);
+            break;
+        case Kind::Year:
+            bound += digits(step.width);
+            break;
+        case Kind::ShortDayName:
+            bound += widestName(m_shortDayNames);
+            break;
+        case Kind::LongDayName:
+            bound += widestName(m_longDayNames);
+            break;
+        case Kind::ShortMonthName:
+            bound += widestName(m_shortMonthNames);
+            break;
+        case Kind::LongMonthName:
+            bound += widestName(m_longMonthNames);
+            break;
+        case Kind::AmPm:
+            bound += qMax(width(step.text), width(step.other));
+            break;
+        }
+    }
+    return bound;
+}
+
+QString VxDateTimePattern::key() const
+{
+    QString key;
+    for (const Step& step : m_steps) {
+        key += QString::number(int(step.kind)) + u' ' + QString::number(step.width) +
+               (step.twelveHour ? u'h' : u' ') + u'\n' + step.text + u'\n' + step.other + u'\n';
+    }
+    for (const QStringList* names :
+         {&m_shortDayNames, &m_longDayNames, &m_shortMonthNames, &m_longMonthNames})
+        key += names->join(u'\n') + u'\n';
+    return key;
 }

@@ -27,9 +27,20 @@ public:
     QString format(const QDate& date, const QTime& time) const;
 
     // The widest text the pattern can write by `width`: every month and day name, two-digit
-    // days, every hour, minute and second. Each part is chosen with the others held, which
-    // finds the widest text since the parts are written side by side.
+    // days, every hour, the years from 1970 to 2099, minutes and seconds a digit at a time.
+    // Each part is chosen with the others held, which finds the widest text since the parts
+    // are written side by side.
     QString widestText(const std::function<int(const QString&)>& width) const;
+
+    // A width by `width` that no text of the pattern exceeds, from a few dozen short texts
+    // where widestText() measures hundreds: each part at its widest alone (every name, the
+    // widest digit as many times as the number can have digits), and a unit more a part for
+    // the rounding and kerning where the parts meet.
+    int widthBound(const std::function<int(const QString&)>& width) const;
+
+    // What the pattern writes, in a text that differs whenever its texts may: its parts, their
+    // texts and every name it holds.
+    QString key() const;
 
 private:
     enum class Kind : quint8

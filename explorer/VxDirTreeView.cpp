@@ -50,9 +50,6 @@ QByteArray joinBytes(const QByteArray& dir, const QByteArray& name)
 
 TVxDirTreeView::TVxDirTreeView(QWidget* combo) : QTreeWidget(combo)
 {
-    // A tool tip window floats over the form, is placed exactly where the combo asks (also by
-    // compositors that place ordinary windows themselves) and never takes the focus.
-    setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::Box);
@@ -69,15 +66,24 @@ TVxDirTreeView::TVxDirTreeView(QWidget* combo) : QTreeWidget(combo)
     // Moves without a button reach the frame only with tracking on, and while the frame holds
     // the grab they are how the pointer coming back inside is noticed.
     setMouseTracking(true);
+    connect(this, &QTreeWidget::itemExpanded, this, &TVxDirTreeView::TreeExpanding);
+    connect(this, &QTreeWidget::itemExpanded, this, &TVxDirTreeView::scrollToChildren);
+    setEnabled(false);
+    hide();
+}
+
+void TVxDirTreeView::becomeWindow()
+{
+    if (isWindow())
+        return;
+    // A tool tip window floats over the form, is placed exactly where the combo asks (also by
+    // compositors that place ordinary windows themselves) and never takes the focus.
+    setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
     // The window is never active, yet its selection shows in the focused colours.
     QPalette colours = palette();
     for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
     setPalette(colours);
-    connect(this, &QTreeWidget::itemExpanded, this, &TVxDirTreeView::TreeExpanding);
-    connect(this, &QTreeWidget::itemExpanded, this, &TVxDirTreeView::scrollToChildren);
-    setEnabled(false);
-    hide();
 }
 
 TVxDirTreeView::NodeKind TVxDirTreeView::nodeKind(const QTreeWidgetItem* node)
@@ -149,6 +155,7 @@ void TVxDirTreeView::addPlace(const QString& path, int imageIndex)
 
 void TVxDirTreeView::BuildRoot()
 {
+    becomeWindow();
     UpdateBracket bracket(this);
     clear();
     // The root volume is already a node of its own: a home at "/" gets no entry.
@@ -358,6 +365,7 @@ void TVxDirTreeView::setExpandRoot(bool value)
 
 void TVxDirTreeView::DropDown(const QRect& geometry)
 {
+    becomeWindow();
     setGeometry(geometry);
     setEnabled(true);
     show();

@@ -43,7 +43,8 @@ public:
     explicit TVxDirTreeView(QWidget* combo);
 
     // Clears all nodes and builds the Home and Music entries (Music only when it exists and is
-    // not Home), then the computer node with one node per volume.
+    // not Home), then the computer node with one node per volume. The tree is a window of its
+    // own from then on.
     void BuildRoot();
     // The path of a node: "Drives" for the computer node, the mount point for a volume, the
     // folder's path without a trailing "/" otherwise.
@@ -105,6 +106,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // Made a window when built, not when made: a window takes its font and palette from the
+    // application, which every widget in it is told of, and the window that holds the combo
+    // paints its first frame without that.
+    void becomeWindow();
     QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& text, const QString& path,
                              const QByteArray& pathBytes, NodeKind kind, int imageIndex,
                              int selectedImageIndex);

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QTest>
 
 Q_DECLARE_METATYPE(TDtFormat)
@@ -47,6 +48,8 @@ private slots:
     void shortDateMatchesTheLocale();
     void widestText_data();
     void widestText();
+    void boundAndWidestAgainstEveryText_data();
+    void boundAndWidestAgainstEveryText();
 };
 
 void TestDateTimeFormat::datePatterns_data()
@@ -252,6 +255,67 @@ void TestDateTimeFormat::widestText()
     QFETCH(QString, widest);
     const auto width = [](const QString& text) { return int(text.size() + 2 * text.count(u'M')); };
     QCOMPARE(VxDateTimePattern(pattern, english()).widestText(width), widest);
+}
+
+void TestDateTimeFormat::boundAndWidestAgainstEveryText_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("locale");
+    // Without names the parts are independent and the search finds the widest text itself.
+    QTest::addColumn<bool>("searchExact");
+    QTest::newRow("numeric, 24-hour") << u"dd/mm/yyyy hh:nn"_qs << u"de_DE"_qs << true;
+    QTest::newRow("numeric, 12-hour, two-digit year")
+        << u"m/d/yy h:nn:ss AM/PM"_qs << u"en_US"_qs << true;
+    QTest::newRow("locale designator") << u"d/m/yyyy h:nn AMPM"_qs << u"en_US"_qs << true;
+    QTest::newRow("long names") << u"dddd d mmmm yyyy hh:nn"_qs << u"fr_FR"_qs << false;
+    QTest::newRow("short names, short time") << u"ddd, mmm d yyyy t"_qs << u"en_US"_qs << false;
+}
+
+// By a measure that adds up a random width for each character, the widest of every text the
+// pattern writes from 1970 to 2099 is the widest date at one time plus the widest time on one
+// date, less what they share: the bound is never below it, and the search never above it.
+void TestDateTimeFormat::boundAndWidestAgainstEveryText()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, locale);
+    QFETCH(bool, searchExact);
+    const quint32 seed = QRandomGenerator::global()->generate();
+    qInfo("seed %u", seed);
+    QRandomGenerator random(seed);
+    QList<int> widths(0x10000);
+    for (int& width : widths)
+        width = random.bounded(1, 21);
+    const auto width = [&widths](const QString& text) {
+        int sum = 0;
+        for (const QChar c : text)
+            sum += widths[c.unicode()];
+        return sum;
+    };
+    const VxDateTimePattern compiled(pattern, VxFormatSettings::fromLocale(QLocale(locale)));
+    const QDate someDate(2026, 1, 10);
+    const QTime someTime(0, 0);
+    // The search looks at days 10 to 28, where every month has every day name.
+    int widestDate = 0;
+    int widestSearchedDate = 0;
+    for (QDate date(1970, 1, 1); date.year() < 2100; date = date.addDays(1)) {
+        const int dateWidth = width(compiled.format(date, someTime));
+        widestDate = qMax(widestDate, dateWidth);
+        if (date.day() >= 10 && date.day() <= 28)
+            widestSearchedDate = qMax(widestSearchedDate, dateWidth);
+    }
+    int widestTime = 0;
+    for (int second = 0; second < 24 * 3600; ++second)
+        widestTime =
+            qMax(widestTime, width(compiled.format(someDate, QTime(0, 0).addSecs(second))));
+    const int shared = width(compiled.format(someDate, someTime));
+    const int widest = widestDate + widestTime - shared;
+    const int widestSearched = widestSearchedDate + widestTime - shared;
+
+    QVERIFY2(compiled.widthBound(width) >= widest, qPrintable(QString::number(seed)));
+    const int found = width(compiled.widestText(width));
+    QVERIFY2(found <= widestSearched, qPrintable(QString::number(seed)));
+    if (searchExact)
+        QCOMPARE(found, widestSearched);
 }
 
 QTEST_GUILESS_MAIN(TestDateTimeFormat)

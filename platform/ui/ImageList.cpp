@@ -1,5 +1,7 @@
 #include "platform/ui/ImageList.h"
 
+#include "platform/ui/DeferredIcon.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileIconProvider>
@@ -49,7 +51,7 @@ int ImageList::indexForKey(const QString& key, const std::function<QIcon()>& mak
     const auto it = m_byKey.constFind(key);
     if (it != m_byKey.constEnd())
         return it.value();
-    const int index = append(makeIcon());
+    const int index = append(deferredIcon(makeIcon));
     m_byKey.insert(key, index);
     return index;
 }
@@ -128,7 +130,7 @@ int ImageList::fileIconIndex(const QString& name)
         return cached.value();
     static const QMimeDatabase database;
     const QMimeType mime = database.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
-    const int index = indexForKey(QStringLiteral("mime:") + mime.name(), [&mime] {
+    const int index = indexForKey(QStringLiteral("mime:") + mime.name(), [mime] {
         const QIcon generic =
             QIcon::fromTheme(mime.genericIconName(), providerIcon(QAbstractFileIconProvider::File));
         return QIcon::fromTheme(mime.iconName(), generic);

@@ -40,7 +40,8 @@ public:
 private:
     ImageList() = default;
 
-    // The index of a kind of entry; `makeIcon` runs only the first time the kind is asked for.
+    // The index of a kind of entry; `makeIcon` runs only the first time an icon of the kind is
+    // painted or measured.
     int indexForKey(const QString& key, const std::function<QIcon()>& makeIcon);
     int fileIconIndex(const QString& name);
     // The volume type of a mount point, from a mount table read at most every few seconds.
