@@ -53,6 +53,7 @@ void TVxFilelistView28::UpdateFileList()
     // can run inside the re-read.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     reportReadError();
+    emit listRead();
 }
 
 QString TVxFilelistView28::readErrorText() const

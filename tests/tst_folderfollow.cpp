@@ -346,14 +346,46 @@ private slots:
             if (random.bounded(2) == 0)
                 QCoreApplication::processEvents();
         }
+        // The last changes may touch no track name (a size, a picture): each list is waited for
+        // with what it shows. Sizes are those on disk now.
         const QByteArrayList tracks = entriesOf(w.music(), true);
-        QTRY_COMPARE_WITH_TIMEOUT(sortedNames(w.form->trackListModel()->rows()), tracks, FollowMs);
+        QStringList onDisk;
+        for (const QByteArray& name : tracks)
+            onDisk.append(QStringLiteral("%1 %2")
+                              .arg(QString::fromUtf8(name))
+                              .arg(QFileInfo(w.music(QString::fromUtf8(name))).size()));
+        const auto listed = [&w] {
+            QStringList rows;
+            for (const TrackRow& row : w.form->trackListModel()->rows())
+                rows.append(
+                    QStringLiteral("%1 %2").arg(QString::fromUtf8(row.nameBytes)).arg(row.size));
+            rows.sort();
+            return rows;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(listed(), onDisk, FollowMs);
         QCOMPARE(sortedNames(w.form->VxFilelistView281()->rows()), tracks);
-        QCOMPARE(sortedNames(w.form->folderFilesView()->rows()), entriesOf(w.music(), false));
+        QTRY_COMPARE_WITH_TIMEOUT(sortedNames(w.form->folderFilesView()->rows()),
+                                  entriesOf(w.music(), false), FollowMs);
         QCOMPARE(w.previews().size(), tracks.size());
-        // Sizes are those on disk now.
-        for (const TrackRow& row : w.form->trackListModel()->rows())
-            QCOMPARE(row.size, QFileInfo(w.music(QString::fromUtf8(row.nameBytes))).size());
+    }
+
+    // The picker has the file list read the folder itself after a change in its tree; a file
+    // that came and went before the folder watcher told of it must not stay in the list.
+    void fileListReadByItselfKeepsToTheWatcher()
+    {
+        Window w;
+        auto* const watcher = w.form->findChild<ListedFolderWatcher*>();
+        watcher->hold();
+        QVERIFY(w.dir.createFile(QStringLiteral("top/music/X.mp3"), "x"));
+        w.form->VxFilelistView281()->UpdateFileList();
+        QVERIFY(QFile::remove(w.music(QStringLiteral("X.mp3"))));
+        QVERIFY(w.dir.createFile(QStringLiteral("top/music/D.mp3"), "d"));
+        watcher->release();
+        const QStringList expected{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                                   QStringLiteral("D")};
+        QTRY_COMPARE_WITH_TIMEOUT(w.titles(), expected, FollowMs);
+        QCOMPARE(sortedNames(w.form->VxFilelistView281()->rows()), entriesOf(w.music(), true));
+        QCOMPARE(w.form->VxFilelistView281()->folderNames().size(), size_t(4));
     }
 
     // More changes than the system's queue holds: the folder is read whole once, and every
