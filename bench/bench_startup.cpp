@@ -5,9 +5,13 @@
 //   - a bare QTreeView with a custom model of the same row count (--bare-tree N);
 //   - the program on an empty start and on folders of 10,000 and 100,000 files;
 //   - `ORVENFR --preview` on the folder, to its end: the same work as the window's rows (the
-//     listing, the track rows, the numbering and the rename check) without a window.
+//     listing, the track rows, the numbering and the rename check) without a window;
+//   - `preview_floor` on the folder, to its end: the least a program can do to list, sort,
+//     number and print the same five columns, the reference all rows painted is held to.
 // The minimum and the median of each are printed, with the program's ratios: first paint to
-// the bare window's, all rows painted to the bare tree's and to the --preview process's.
+// the bare window's, all rows painted to preview_floor's, the bare tree's and the --preview
+// process's; and the window's peak resident size when all its rows are painted, with the bytes
+// a row it holds above the same window on an empty folder.
 //
 // Usage: bench_startup [--rounds N] [--program PATH]; PATH is the program to time (another
 // build of it, for figures before and after). The folders go to $TMPDIR or /tmp; the program
@@ -98,6 +102,7 @@ struct Times
 {
     double firstPaintMs = -1;
     double rowsPaintedMs = -1;
+    long peakKb = -1;
 };
 
 enum class Until
@@ -130,8 +135,11 @@ Times timeProcess(const QString& program, const QStringList& arguments, int expe
     }
     QByteArray pending;
     const QDeadlineTimer deadline(TimeoutMs);
-    while (times.rowsPaintedMs < 0 && !deadline.hasExpired() &&
-           process.state() != QProcess::NotRunning) {
+    // The shim writes the peak size right after the rows-painted line.
+    const auto done = [&times, until] {
+        return times.rowsPaintedMs >= 0 && (until != Until::RowsPainted || times.peakKb >= 0);
+    };
+    while (!done() && !deadline.hasExpired() && process.state() != QProcess::NotRunning) {
         process.waitForReadyRead(100);
         pending += process.readAllStandardError();
         qsizetype end = 0;
@@ -145,8 +153,11 @@ Times timeProcess(const QString& program, const QStringList& arguments, int expe
                 times.firstPaintMs = ms;
                 if (until == Until::FirstPaint)
                     times.rowsPaintedMs = ms;
-            } else if (words.at(0) == "rows-painted")
+            } else if (words.at(0) == "rows-painted") {
                 times.rowsPaintedMs = ms;
+            } else if (words.at(0) == "peak-kb") {
+                times.peakKb = words.at(1).toLong();
+            }
         }
     }
     process.kill();
@@ -163,6 +174,7 @@ struct Case
     Until until;
     std::vector<double> firstPaint;
     std::vector<double> rowsPainted;
+    std::vector<double> peakKb;
 };
 
 double minimum(const std::vector<double>& values)
@@ -235,6 +247,7 @@ int main(int argc, char** argv)
 
     const QString self = QCoreApplication::applicationFilePath();
     const QString preview = QStringLiteral("--preview");
+    const QString floor = QStringLiteral(PREVIEW_FLOOR);
     std::vector<Case> cases = {
         {"bare QMainWindow", self, {QStringLiteral("--bare-window")}, 0, Until::FirstPaint, {}, {}},
         {"bare QTreeView, 10,000 rows",
@@ -257,6 +270,8 @@ int main(int argc, char** argv)
         {"program, 100,000 files", program, {large}, 100000, Until::RowsPainted, {}, {}},
         {"--preview, 10,000 files", program, {preview, small}, 10000, Until::Exit, {}, {}},
         {"--preview, 100,000 files", program, {preview, large}, 100000, Until::Exit, {}, {}},
+        {"preview_floor, 10,000 files", floor, {small}, 10000, Until::Exit, {}, {}},
+        {"preview_floor, 100,000 files", floor, {large}, 100000, Until::Exit, {}, {}},
     };
     // A first round warms the page cache and the font cache; it is not counted.
     for (int round = 0; round <= rounds; ++round) {
@@ -271,6 +286,8 @@ int main(int argc, char** argv)
                 continue;
             c.firstPaint.push_back(times.firstPaintMs);
             c.rowsPainted.push_back(times.rowsPaintedMs);
+            if (times.peakKb >= 0)
+                c.peakKb.push_back(double(times.peakKb));
         }
     }
 
@@ -295,18 +312,40 @@ int main(int argc, char** argv)
     const struct
     {
         const char* program;
+        const char* floor;
         const char* tree;
         const char* preview;
     } sized[] = {
-        {"program, 10,000 files", "bare QTreeView, 10,000 rows", "--preview, 10,000 files"},
-        {"program, 100,000 files", "bare QTreeView, 100,000 rows", "--preview, 100,000 files"},
+        {"program, 10,000 files", "preview_floor, 10,000 files", "bare QTreeView, 10,000 rows",
+         "--preview, 10,000 files"},
+        {"program, 100,000 files", "preview_floor, 100,000 files", "bare QTreeView, 100,000 rows",
+         "--preview, 100,000 files"},
     };
     for (const auto& entry : sized) {
         const Case& c = find(cases, entry.program);
+        printRatio(QByteArray(entry.program) + ": all rows / preview_floor", c.rowsPainted,
+                   find(cases, entry.floor).rowsPainted);
         printRatio(QByteArray(entry.program) + ": all rows / bare tree", c.rowsPainted,
                    find(cases, entry.tree).rowsPainted);
         printRatio(QByteArray(entry.program) + ": all rows / --preview", c.rowsPainted,
                    find(cases, entry.preview).rowsPainted);
+    }
+    for (const auto& entry : sized)
+        printRatio(QByteArray(entry.preview) + " / preview_floor",
+                   find(cases, entry.preview).rowsPainted, find(cases, entry.floor).rowsPainted);
+
+    // The peak is the same in every round but for the allocator's luck: the minimum serves.
+    std::printf("peak resident size when all rows are painted      min MB  bytes a row\n");
+    const Case& emptyFolder = find(cases, "program, empty folder");
+    for (const char* name :
+         {"program, empty folder", "bare QTreeView, 10,000 rows", "bare QTreeView, 100,000 rows",
+          "program, 10,000 files", "program, 100,000 files"}) {
+        const Case& c = find(cases, name);
+        if (c.peakKb.empty() || emptyFolder.peakKb.empty())
+            continue;
+        const double above = (minimum(c.peakKb) - minimum(emptyFolder.peakKb)) * 1024;
+        std::printf("  %-44s %9.1f %9.0f\n", name, minimum(c.peakKb) / 1024,
+                    c.rows > 0 ? above / c.rows : 0.0);
     }
     return 0;
 }

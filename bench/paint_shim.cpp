@@ -2,7 +2,8 @@
 // system's monotonic clock (which the benchmark reads alike in its own process):
 //   "first-paint <ns>" at the first paint event of any widget;
 //   "rows-painted <ns>" at the first paint of the view named "ListView1" whose model then holds
-//   $ORVEN_EXPECT_ROWS rows (0 when unset).
+//   $ORVEN_EXPECT_ROWS rows (0 when unset), followed by "peak-kb <kilobytes>", the process's
+//   peak resident size at that moment.
 // It needs nothing from the program, so the same measure applies to any build of it and to
 // the bare windows the benchmark compares it with.
 
@@ -14,12 +15,23 @@
 
 #include <cstdio>
 
+#include <sys/resource.h>
+
 namespace {
 
 void writeTime(const char* what)
 {
     std::fprintf(stderr, "%s %lld\n", what,
                  static_cast<long long>(QDeadlineTimer::current().deadlineNSecs()));
+    std::fflush(stderr);
+}
+
+void writePeak()
+{
+    struct rusage usage;
+    if (::getrusage(RUSAGE_SELF, &usage) != 0)
+        return;
+    std::fprintf(stderr, "peak-kb %ld\n", usage.ru_maxrss);
     std::fflush(stderr);
 }
 
@@ -44,6 +56,7 @@ protected:
             view->model()->rowCount() == m_expectedRows) {
             m_rowsPainted = true;
             writeTime("rows-painted");
+            writePeak();
         }
         return false;
     }
