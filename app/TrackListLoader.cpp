@@ -51,7 +51,7 @@ void TrackListLoader::cancel()
     endWaiting();
 }
 
-void TrackListLoader::takeRows(const QVector<ListingRow>& rows)
+void TrackListLoader::takeRows(const QVector<TrackRow>& rows)
 {
     m_commands->appendListed(rows);
     m_rowsSoFar += rows.size();

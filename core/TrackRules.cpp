@@ -248,23 +248,29 @@ bool listsAsMp3(const ListingRow& entry)
 
 } // namespace
 
+bool trackRowOf(const ListingRow& entry, TrackRow* row)
+{
+    if (entry.kind == ListingRow::Kind::Drive || entry.special || !listsAsMp3(entry))
+        return false;
+    row->nameBytes = entry.nameBytes;
+    row->size = entry.size;
+    row->mtimeNsec = entry.mtimeNsec;
+    row->texts = entry.texts;
+    row->isFolder = entry.isFolder();
+    row->birthKnown = entry.birthKnown;
+    row->inode = entry.inode;
+    row->birthNsec = entry.birthNsec;
+    return true;
+}
+
 QVector<TrackRow> trackRowsFromListing(const QVector<ListingRow>& listing)
 {
     QVector<TrackRow> rows;
     rows.reserve(listing.size());
     for (const ListingRow& entry : listing) {
-        if (entry.kind == ListingRow::Kind::Drive || entry.special || !listsAsMp3(entry))
-            continue;
         TrackRow row;
-        row.nameBytes = entry.nameBytes;
-        row.size = entry.size;
-        row.mtimeNsec = entry.mtimeNsec;
-        row.texts = entry.texts;
-        row.isFolder = entry.isFolder();
-        row.birthKnown = entry.birthKnown;
-        row.inode = entry.inode;
-        row.birthNsec = entry.birthNsec;
-        rows.append(row);
+        if (trackRowOf(entry, &row))
+            rows.append(std::move(row));
     }
     return rows;
 }

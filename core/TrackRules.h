@@ -84,6 +84,8 @@ std::vector<qsizetype> oldNumberLengths(const QStringList& titles);
 // FIFO, socket or device file is no track, whatever its name: a player cannot play it and the
 // rename run has no business with it.
 QVector<TrackRow> trackRowsFromListing(const QVector<ListingRow>& listing);
+// The same for one row of a listing: false, with `row` as it was, for an entry that is no track.
+bool trackRowOf(const ListingRow& entry, TrackRow* row);
 
 // A preview number as text: at least five digits, zero-filled; a negative value is "-" and at
 // least five zero-filled digits. Written by hand into the object itself, so a number costs no

@@ -1,5 +1,8 @@
 #include "explorer/VxFileListSort.h"
 
+#include "explorer/VxFileListRules.h"
+#include "platform/DirEnum.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -17,6 +20,69 @@ void packHead(QStringView text, quint64 (&head)[2])
     const qsizetype count = std::min<qsizetype>(text.size(), 8);
     for (qsizetype i = 0; i < count; ++i)
         head[i / 4] |= quint64(text.at(i).unicode()) << (16 * (3 - i % 4));
+}
+
+std::vector<int> nameOrder(int count, const std::function<QByteArray(int)>& nameOf,
+                           const std::function<bool(int)>& isFolder, bool hideFileExt)
+{
+    const QLocale locale;
+    const bool localeCase = hasOwnCaseMapping(locale);
+    // The upper-cased captions one after another in one string, each key a slice of it with its
+    // first eight code units packed into numbers; the index breaks ties, as a stable sort would.
+    struct Key
+    {
+        quint64 head[2] = {0, 0};
+        qsizetype offset = 0;
+        int length = 0;
+        int index = 0;
+        bool folder = false;
+    };
+    // As many code units as bytes for most names, made once: no copy while it grows.
+    qsizetype total = 0;
+    for (int i = 0; i < count; ++i)
+        total += nameOf(i).size();
+    QString arena;
+    arena.reserve(total);
+    std::vector<Key> keys(size_t(std::max(0, count)));
+    for (int i = 0; i < count; ++i) {
+        const QByteArray bytes = nameOf(i);
+        Key& key = keys[size_t(i)];
+        key.offset = arena.size();
+        key.index = i;
+        key.folder = isFolder(i);
+        const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (ascii && !localeCase && !hideFileExt) {
+            arena.resize(key.offset + bytes.size());
+            QChar* out = arena.data() + key.offset;
+            for (const char c : bytes)
+                *out++ = QChar((c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c);
+        } else {
+            const QString name = platform::displayName(bytes);
+            const QString caption = hideFileExt ? vxfilelist::captionWithoutExtension(name) : name;
+            arena += localeCase ? locale.toUpper(caption) : caption.toUpper();
+        }
+        key.length = int(arena.size() - key.offset);
+        packHead(QStringView(arena).mid(key.offset, key.length), key.head);
+    }
+    std::sort(keys.begin(), keys.end(), [&arena](const Key& a, const Key& b) {
+        if (a.folder != b.folder)
+            return a.folder;
+        for (int i = 0; i < 2; ++i) {
+            if (a.head[i] != b.head[i])
+                return a.head[i] < b.head[i];
+        }
+        const int text =
+            QStringView(arena)
+                .mid(a.offset, a.length)
+                .compare(QStringView(arena).mid(b.offset, b.length), Qt::CaseSensitive);
+        return text != 0 ? text < 0 : a.index < b.index;
+    });
+    std::vector<int> order;
+    order.reserve(keys.size());
+    for (const Key& key : keys)
+        order.push_back(key.index);
+    return order;
 }
 
 } // namespace vxsortkey

@@ -72,10 +72,10 @@ QByteArrayList modelTracks(const TForm1& form)
     return names;
 }
 
-QByteArrayList rowNames(const QVector<ListingRow>& rows)
+template <typename Row> QByteArrayList rowNames(const QVector<Row>& rows)
 {
     QByteArrayList names;
-    for (const ListingRow& row : rows)
+    for (const Row& row : rows)
         names.append(row.nameBytes);
     return names;
 }
@@ -177,11 +177,11 @@ void TestBackgroundListing::batchesMakeTheListing()
     QTRY_COMPARE_WITH_TIMEOUT(ends.count(), 1, 30000);
     QVERIFY(!worker.isListing());
 
-    QVector<ListingRow> joined;
+    QVector<TrackRow> joined;
     for (const QList<QVariant>& batch : batches)
-        joined += batch.at(0).value<QVector<ListingRow>>();
+        joined += batch.at(0).value<QVector<TrackRow>>();
     QCOMPARE(batches.size(), 2);
-    QCOMPARE(batches.first().at(0).value<QVector<ListingRow>>().size(),
+    QCOMPARE(batches.first().at(0).value<QVector<TrackRow>>().size(),
              FolderListingWorker::BatchRows);
     const auto listing = ends.first().at(0).value<FolderListingResult>();
     QCOMPARE(listing.readError, 0);
@@ -211,7 +211,7 @@ void TestBackgroundListing::newFolderGivesUpTheListing()
     QTRY_COMPARE_WITH_TIMEOUT(ends.count(), 1, 30000);
     QCOMPARE(ends.first().at(0).value<FolderListingResult>().directory, small.pathBytes() + '/');
     QCOMPARE(batches.count(), 1);
-    QCOMPARE(batches.first().at(0).value<QVector<ListingRow>>().size(), 3);
+    QCOMPARE(batches.first().at(0).value<QVector<TrackRow>>().size(), 3);
 
     auto abandoned = std::make_unique<FolderListingWorker>();
     abandoned->start(mp3Request(m_large));
