@@ -57,6 +57,7 @@
 #include <QTreeView>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -224,7 +225,7 @@ void TForm1::VxDirTreeCombo281PathChange(QObject* sender, const QString& path)
     m_folderPane->showFolder(m_vxFilelistView281->Directory());
     // The picker shows its folder again after a change anywhere in its tree; nobody picked
     // anything, and the listed folder's own changes come through the folder watcher.
-    if (m_vxDirTreeCombo281->refreshingAfterChange())
+    if (m_vxDirTreeCombo281->refreshingAfterChange() || std::exchange(m_startFolderListed, false))
         return;
     const QString directory = m_vxFilelistView281->Directory();
     if (vxfilelist::isDrivesText(directory)) {
@@ -236,6 +237,11 @@ void TForm1::VxDirTreeCombo281PathChange(QObject* sender, const QString& path)
         m_commands->UpdatePreview();
         return;
     }
+    listFolder(directory);
+}
+
+void TForm1::listFolder(const QString& directory)
+{
     // A run that was cut off in this folder is settled before its files are listed.
     const QByteArray folder = platform::encodePath(directory);
     m_entryOrder->setFolder(folder);
@@ -280,9 +286,13 @@ void TForm1::openStartFolder(const QByteArray& path)
         messageboxes::showWarning(this, notAFolderText(text));
         return;
     }
-    // As after a pick in the tree: the reader first, then the combo, whose event rebuilds the list.
+    // As after a pick in the tree: the reader first, then the combo. The listing starts before
+    // the picker opens the folder, which reads its subfolders: a long read in a large folder.
     m_vxFilelistView281->setDirectory(folder.absoluteFilePath());
+    listFolder(m_vxFilelistView281->Directory());
+    m_startFolderListed = true;
     m_vxDirTreeCombo281->OpenPath(folder.absoluteFilePath());
+    m_startFolderListed = false;
 }
 
 void TForm1::followListedFolder()
