@@ -23,6 +23,7 @@ public:
     QByteArray name(qsizetype i) const;
     quint32 attributes(qsizetype i) const { return m_records.at(i).attributes; }
     bool isFolder(qsizetype i) const { return (attributes(i) & platform::AttrDirectory) != 0; }
+    bool isSpecial(qsizetype i) const { return m_records.at(i).special; }
     // Entry `i` as the enumeration reported it, with a name of its own.
     platform::DirEntry entry(qsizetype i) const;
 

@@ -2,6 +2,7 @@
 
 #include "core/FolderEntries.h"
 #include "core/TrackRules.h"
+#include "explorer/ListingTexts.h"
 #include "explorer/VxFileListRules.h"
 #include "explorer/VxFileListSort.h"
 #include "explorer/VxFileListing.h"
@@ -66,6 +67,27 @@ struct SortedEntries
     {
         return vxfilelist::entryRow(entries.entry(listed[at]), texts);
     }
+
+    // The track row of listed entry `at`, as trackrules::trackRowOf() makes it from the file
+    // list's row: made from the table itself when the caption is the name.
+    bool trackRow(size_t at, TrackRow* track) const
+    {
+        if (texts->hideFileExt())
+            return trackrules::trackRowOf(row(at), track);
+        const qsizetype i = listed[at];
+        if (entries.isSpecial(i) || !trackrules::hasMp3Extension(entries.name(i)))
+            return false;
+        platform::DirEntry entry = entries.entry(i);
+        track->nameBytes = std::move(entry.name);
+        track->size = entry.size;
+        track->mtimeNsec = entry.mtimeNsec;
+        track->texts = texts;
+        track->isFolder = entries.isFolder(i);
+        track->birthKnown = entry.birthKnown;
+        track->inode = entry.inode;
+        track->birthNsec = entry.birthNsec;
+        return true;
+    }
 };
 
 } // namespace
@@ -108,7 +130,7 @@ void FolderListingWorker::run(const std::shared_ptr<Job>& job)
             batch.reserve(qsizetype(end - first));
             for (size_t at = first; at < end; ++at) {
                 TrackRow track;
-                if (trackrules::trackRowOf(sorted.row(at), &track))
+                if (sorted.trackRow(at, &track))
                     batch.append(std::move(track));
             }
             if (job->cancelled || (sent && !taken()))
