@@ -2,13 +2,25 @@
 
 #include "platform/DirEnum.h"
 
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+
+// More threads than this ask the same folder's entries no faster.
+constexpr int MaxThreads = 4;
+
+} // namespace
+
 bool FolderEntries::read(const QByteArray& directory)
 {
     m_names.clear();
     m_records.clear();
     m_readError = 0;
-    const bool read = platform::enumerateEach(
-        directory, QByteArrayLiteral("*"),
+    // The status calls, most of a large folder's read, on every core there is.
+    const bool read = platform::enumerateEachShared(
+        directory, QByteArrayLiteral("*"), std::min(QThread::idealThreadCount(), MaxThreads),
         [this](platform::DirEntry&& entry) {
             if (entry.name == "." || entry.name == "..")
                 return;

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <thread>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -226,6 +228,72 @@ bool enumerateEach(const QByteArray& dir, const QByteArray& pattern,
         each(std::move(entry));
         return 0;
     });
+}
+
+bool enumerateEachShared(const QByteArray& dir, const QByteArray& pattern, int threads,
+                         const std::function<void(DirEntry&&)>& each, int* error)
+{
+    // Below this many names a thread costs more than the status calls it would take over.
+    constexpr size_t NamesPerThread = 4096;
+    int ignored = 0;
+    int& failure = error ? *error : ignored;
+    failure = 0;
+    DirStream stream(dir);
+    if (!stream.isOpen()) {
+        failure = stream.error();
+        return false;
+    }
+    // The matching names one after another, each with its 0 byte for the status call.
+    QByteArray names;
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    while (const dirent* e = stream.next()) {
+        const qsizetype length = qsizetype(std::strlen(e->d_name));
+        if (!wildcardMatch(pattern, QByteArray::fromRawData(e->d_name, length)))
+            continue;
+        spans.emplace_back(names.size(), length);
+        names.append(e->d_name, length + 1);
+    }
+    failure = stream.error();
+    if (failure != 0)
+        return false;
+    const size_t count = spans.size();
+    struct Status
+    {
+        DirEntry entry;
+        int error = 0;
+    };
+    std::vector<Status> found(count);
+    const int dirFd = stream.fd();
+    const Caller caller;
+    const auto ask = [&](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i) {
+            const QByteArray name =
+                QByteArray::fromRawData(names.constData() + spans[i].first, spans[i].second);
+            found[i].error = statEntry(dirFd, name, caller, &found[i].entry);
+        }
+    };
+    const size_t parts =
+        std::clamp<size_t>(count / NamesPerThread, 1, size_t(std::max(1, threads)));
+    const size_t share = (count + parts - 1) / parts;
+    std::vector<std::thread> helpers;
+    for (size_t part = 1; part < parts; ++part)
+        helpers.emplace_back(ask, part * share, std::min(count, (part + 1) * share));
+    ask(0, std::min(count, share));
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (const Status& status : found) {
+        // An entry removed since it was read is simply gone; any other failure leaves an entry
+        // out that is still there.
+        if (status.error != 0 && status.error != ENOENT) {
+            failure = status.error;
+            return false;
+        }
+    }
+    for (Status& status : found) {
+        if (status.error == 0)
+            each(std::move(status.entry));
+    }
+    return true;
 }
 
 bool enumerateSubfolders(const QByteArray& dir, std::vector<DirEntry>& out, int* error)
