@@ -24,6 +24,13 @@ public:
     quint32 attributes(qsizetype i) const { return m_records.at(i).attributes; }
     bool isFolder(qsizetype i) const { return (attributes(i) & platform::AttrDirectory) != 0; }
     bool isSpecial(qsizetype i) const { return m_records.at(i).special; }
+    // Asks the processor to fetch entry `i`'s record, or its name once the record is at hand,
+    // ahead of a walk that visits entries out of the folder's order (a sort's).
+    void prefetchRecord(qsizetype i) const { __builtin_prefetch(&m_records.at(i)); }
+    void prefetchName(qsizetype i) const
+    {
+        __builtin_prefetch(m_names.constData() + m_records.at(i).offset);
+    }
     // Entry `i` as the enumeration reported it, with a name of its own.
     platform::DirEntry entry(qsizetype i) const;
 

@@ -63,6 +63,17 @@ struct SortedEntries
         return true;
     }
 
+    // In name order the table is visited at random: what the rows a little further on need is
+    // fetched while this one is made.
+    void prefetch(size_t at) const
+    {
+        constexpr size_t Ahead = 8;
+        if (at + 2 * Ahead < listed.size())
+            entries.prefetchRecord(listed[at + 2 * Ahead]);
+        if (at + Ahead < listed.size())
+            entries.prefetchName(listed[at + Ahead]);
+    }
+
     ListingRow row(size_t at) const
     {
         return vxfilelist::entryRow(entries.entry(listed[at]), texts);
@@ -129,6 +140,7 @@ void FolderListingWorker::run(const std::shared_ptr<Job>& job)
             QVector<TrackRow> batch;
             batch.reserve(qsizetype(end - first));
             for (size_t at = first; at < end; ++at) {
+                sorted.prefetch(at);
                 TrackRow track;
                 if (sorted.trackRow(at, &track))
                     batch.append(std::move(track));
@@ -143,8 +155,10 @@ void FolderListingWorker::run(const std::shared_ptr<Job>& job)
         // What the lists take only at the end is made while the window paints the last rows;
         // the same read serves the change watch and the names too.
         listing->rows.reserve(qsizetype(count));
-        for (size_t at = 0; at < count; ++at)
+        for (size_t at = 0; at < count; ++at) {
+            sorted.prefetch(at);
             listing->rows.append(sorted.row(at));
+        }
         listing->folder.take(job->request.directory, sorted.entries);
         listing->names = listing->folder.names();
     } else {
