@@ -103,7 +103,10 @@ struct SortedEntries
 
 } // namespace
 
-FolderListingWorker::FolderListingWorker(QObject* parent) : QObject(parent) {}
+FolderListingWorker::FolderListingWorker(Take take, QObject* parent)
+    : QObject(parent), m_take(std::move(take))
+{
+}
 
 FolderListingWorker::~FolderListingWorker()
 {
@@ -148,7 +151,7 @@ void FolderListingWorker::run(const std::shared_ptr<Job>& job)
             if (job->cancelled || (sent && !taken()))
                 return;
             QMetaObject::invokeMethod(
-                this, [this, job, batch = std::move(batch)] { deliverBatch(job, batch); },
+                this, [this, job, batch = std::move(batch)]() mutable { deliverBatch(job, batch); },
                 Qt::QueuedConnection);
             sent = true;
         }
@@ -201,12 +204,11 @@ void FolderListingWorker::cancel()
     m_job.reset();
 }
 
-void FolderListingWorker::deliverBatch(const std::shared_ptr<Job>& job,
-                                       const QVector<TrackRow>& rows)
+void FolderListingWorker::deliverBatch(const std::shared_ptr<Job>& job, QVector<TrackRow>& rows)
 {
     if (job != m_job)
         return;
-    emit rowsListed(rows);
+    m_take(std::move(rows));
     job->taken.release();
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,8 +41,9 @@ struct FolderListingResult
 
 // Lists a folder on a thread of its own, so the window paints and answers meanwhile. The folder
 // is read once into a compact table; the rows are sorted by name, as the file list sorts a
-// folder it lists, and their track rows handed to the thread this object lives in through
-// queued signals, a batch at a time, each made on this thread just before it is sent: the next
+// folder it lists, and their track rows handed to the thread this object lives in (moved to
+// the taker it was made with, never copied), a batch at a time, each made on the listing's
+// thread just before it is sent: the next
 // batch is sent only once the previous one has been taken, so the window paints the rows as they
 // come. The first batch holds BatchRows rows, each next one twice as many as the one before.
 // What the lists need only at the end (the file list's rows, the folder's entries and names) is
@@ -54,7 +56,10 @@ class FolderListingWorker : public QObject
 public:
     static constexpr int BatchRows = 4096;
 
-    explicit FolderListingWorker(QObject* parent = nullptr);
+    // Takes the track rows of the next batch of the listing under way, in name order.
+    using Take = std::function<void(QVector<TrackRow>&& rows)>;
+
+    explicit FolderListingWorker(Take take, QObject* parent = nullptr);
     // Cancels the listing under way and waits for its thread.
     ~FolderListingWorker() override;
 
@@ -66,8 +71,6 @@ public:
     QByteArray directory() const;
 
 signals:
-    // The track rows of the next rows of the listing under way, in name order.
-    void rowsListed(const QVector<TrackRow>& rows);
     // The listing ended (after its last batch), whether or not the folder could be read.
     void finished(const FolderListingResult& listing);
 
@@ -75,11 +78,12 @@ private:
     struct Job;
 
     void run(const std::shared_ptr<Job>& job);
-    void deliverBatch(const std::shared_ptr<Job>& job, const QVector<TrackRow>& rows);
+    void deliverBatch(const std::shared_ptr<Job>& job, QVector<TrackRow>& rows);
     void deliverEnd(const std::shared_ptr<Job>& job,
                     const std::shared_ptr<const FolderListingResult>& listing);
     void waitForThreads();
 
+    Take m_take;
     std::shared_ptr<Job> m_job;
     std::vector<std::shared_ptr<Job>> m_running;
 };

@@ -149,8 +149,9 @@ private slots:
             TFileType{ftReadOnly, ftHidden, ftSystem, ftArchive}.attributeMask();
         request.options.parentDirEnabled = false;
         request.options.hideFileExt = hideFileExt;
-        FolderListingWorker worker;
-        QSignalSpy batches(&worker, &FolderListingWorker::rowsListed);
+        QVector<QVector<TrackRow>> batches;
+        FolderListingWorker worker(
+            [&batches](QVector<TrackRow>&& rows) { batches.append(std::move(rows)); });
         QSignalSpy ends(&worker, &FolderListingWorker::finished);
         worker.start(request);
         QTRY_COMPARE_WITH_TIMEOUT(ends.count(), 1, 60000);
@@ -181,8 +182,8 @@ private slots:
         }
 
         QVector<TrackRow> tracks;
-        for (const QList<QVariant>& batch : batches)
-            tracks += batch.at(0).value<QVector<TrackRow>>();
+        for (const QVector<TrackRow>& batch : batches)
+            tracks += batch;
         QVERIFY(batches.size() > 2 || hideFileExt);
         const QVector<TrackRow> expectedTracks = trackrules::trackRowsFromListing(expected);
         QCOMPARE(tracks.size(), expectedTracks.size());
