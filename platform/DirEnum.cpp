@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -276,8 +277,16 @@ bool enumerateEachShared(const QByteArray& dir, const QByteArray& pattern, int t
         std::clamp<size_t>(count / NamesPerThread, 1, size_t(std::max(1, threads)));
     const size_t share = (count + parts - 1) / parts;
     std::vector<std::thread> helpers;
-    for (size_t part = 1; part < parts; ++part)
-        helpers.emplace_back(ask, part * share, std::min(count, (part + 1) * share));
+    for (size_t part = 1; part < parts; ++part) {
+        const size_t first = part * share;
+        const size_t end = std::min(count, first + share);
+        try {
+            helpers.emplace_back(ask, first, end);
+        } catch (const std::system_error&) {
+            // No thread to be had (a limit on them, say): this part is asked here.
+            ask(first, end);
+        }
+    }
     ask(0, std::min(count, share));
     for (std::thread& helper : helpers)
         helper.join();
