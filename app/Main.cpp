@@ -61,6 +61,14 @@
 
 namespace {
 
+// A rename run or an entry-order run was cut off in `folder`: it is settled before the folder is
+// listed.
+bool hasRunToSettle(const QByteArray& folder)
+{
+    return renaming::RenameRecovery::hasJournal(folder) ||
+           renaming::EntryOrderRun::hasJournal(folder);
+}
+
 // The program's own settings beside ORVENFR.cfg, whose three lines stay as they are.
 constexpr char DropOldNumbersKey[] = "TrackList/DropOldNumbers";
 constexpr char WriteTrackTagsKey[] = "TrackList/WriteTrackTags";
@@ -245,8 +253,7 @@ void TForm1::listFolder(const QString& directory)
     // A run that was cut off in this folder is settled before its files are listed.
     const QByteArray folder = platform::encodePath(directory);
     m_entryOrder->setFolder(folder);
-    if (renaming::RenameRecovery::hasJournal(folder) ||
-        renaming::EntryOrderRun::hasJournal(folder)) {
+    if (hasRunToSettle(folder)) {
         m_loader->cancel();
         m_folderWatcher->hold();
         const auto release = qScopeGuard([this] { m_folderWatcher->release(); });
@@ -287,10 +294,14 @@ void TForm1::openStartFolder(const QByteArray& path)
         return;
     }
     // As after a pick in the tree: the reader first, then the combo. The listing starts before
-    // the picker opens the folder, which reads its subfolders: a long read in a large folder.
+    // the picker opens the folder, which reads its subfolders: a long read in a large folder. A
+    // run to settle there is asked about once the picker shows the folder, as after a pick.
     m_vxFilelistView281->setDirectory(folder.absoluteFilePath());
-    listFolder(m_vxFilelistView281->Directory());
-    m_startFolderListed = true;
+    const QString directory = m_vxFilelistView281->Directory();
+    if (!hasRunToSettle(platform::encodePath(directory))) {
+        listFolder(directory);
+        m_startFolderListed = true;
+    }
     m_vxDirTreeCombo281->OpenPath(folder.absoluteFilePath());
     m_startFolderListed = false;
 }
