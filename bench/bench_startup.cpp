@@ -11,7 +11,7 @@
 // The minimum and the median of each are printed, with the program's ratios: first paint to
 // the bare window's, all rows painted to preview_floor's, the bare tree's and the --preview
 // process's; and the window's peak resident size when all its rows are painted, with the bytes
-// a row it holds above the same window on an empty folder.
+// a row that 90,000 more rows add, for the program and the bare tree.
 //
 // Usage: bench_startup [--rounds N] [--program PATH]; PATH is the program to time (another
 // build of it, for figures before and after). The folders go to $TMPDIR or /tmp; the program
@@ -335,17 +335,33 @@ int main(int argc, char** argv)
                    find(cases, entry.preview).rowsPainted, find(cases, entry.floor).rowsPainted);
 
     // The peak is the same in every round but for the allocator's luck: the minimum serves.
-    std::printf("peak resident size when all rows are painted      min MB  bytes a row\n");
-    const Case& emptyFolder = find(cases, "program, empty folder");
+    std::printf("peak resident size when all rows are painted      min MB\n");
     for (const char* name :
          {"program, empty folder", "bare QTreeView, 10,000 rows", "bare QTreeView, 100,000 rows",
           "program, 10,000 files", "program, 100,000 files"}) {
         const Case& c = find(cases, name);
-        if (c.peakKb.empty() || emptyFolder.peakKb.empty())
+        if (!c.peakKb.empty())
+            std::printf("  %-44s %9.1f\n", name, minimum(c.peakKb) / 1024);
+    }
+    // What 90,000 more rows cost, start-up and fixed costs aside.
+    const struct
+    {
+        const char* what;
+        const char* small;
+        const char* large;
+    } grown[] = {
+        {"program", "program, 10,000 files", "program, 100,000 files"},
+        {"bare QTreeView", "bare QTreeView, 10,000 rows", "bare QTreeView, 100,000 rows"},
+    };
+    for (const auto& entry : grown) {
+        const Case& small = find(cases, entry.small);
+        const Case& large = find(cases, entry.large);
+        if (small.peakKb.empty() || large.peakKb.empty())
             continue;
-        const double above = (minimum(c.peakKb) - minimum(emptyFolder.peakKb)) * 1024;
-        std::printf("  %-44s %9.1f %9.0f\n", name, minimum(c.peakKb) / 1024,
-                    c.rows > 0 ? above / c.rows : 0.0);
+        std::printf("  %-44s %9.0f bytes a row\n",
+                    (QByteArray(entry.what) + ": from 10,000 to 100,000 rows").constData(),
+                    (minimum(large.peakKb) - minimum(small.peakKb)) * 1024 /
+                        (large.rows - small.rows));
     }
     return 0;
 }
