@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -266,28 +267,32 @@ bool enumerateEachShared(const QByteArray& dir, const QByteArray& pattern, int t
     std::vector<Status> found(count);
     const int dirFd = stream.fd();
     const Caller caller;
-    const auto ask = [&](size_t first, size_t end) {
-        for (size_t i = first; i < end; ++i) {
-            const QByteArray name =
-                QByteArray::fromRawData(names.constData() + spans[i].first, spans[i].second);
-            found[i].error = statEntry(dirFd, name, caller, &found[i].entry);
+    // The names are taken a run at a time by whichever thread is free: a thread the system
+    // runs late takes fewer, and the whole is never slower than one thread alone.
+    constexpr size_t NamesARun = 256;
+    std::atomic<size_t> next{0};
+    const auto ask = [&] {
+        for (size_t first = next.fetch_add(NamesARun); first < count;
+             first = next.fetch_add(NamesARun)) {
+            for (size_t i = first; i < std::min(count, first + NamesARun); ++i) {
+                const QByteArray name =
+                    QByteArray::fromRawData(names.constData() + spans[i].first, spans[i].second);
+                found[i].error = statEntry(dirFd, name, caller, &found[i].entry);
+            }
         }
     };
     const size_t parts =
         std::clamp<size_t>(count / NamesPerThread, 1, size_t(std::max(1, threads)));
-    const size_t share = (count + parts - 1) / parts;
     std::vector<std::thread> helpers;
     for (size_t part = 1; part < parts; ++part) {
-        const size_t first = part * share;
-        const size_t end = std::min(count, first + share);
         try {
-            helpers.emplace_back(ask, first, end);
+            helpers.emplace_back(ask);
         } catch (const std::system_error&) {
-            // No thread to be had (a limit on them, say): this part is asked here.
-            ask(first, end);
+            // No thread to be had (a limit on them, say): the others take its share.
+            break;
         }
     }
-    ask(0, std::min(count, share));
+    ask();
     for (std::thread& helper : helpers)
         helper.join();
     for (const Status& status : found) {
