@@ -38,7 +38,8 @@ public:
     // Reads `directory` (the file system's bytes, with or without a trailing "/") whole.
     // False, with no rows, when it cannot be read whole; readError() then says why.
     bool read(const QByteArray& directory);
-    // Takes the entries of `directory` from a read already made.
+    // Takes the entries of `directory` from a read already made: rows() then holds entry i of
+    // `entries` at place i, until the first change.
     void take(const QByteArray& directory, const FolderEntries& entries);
     void clear();
 

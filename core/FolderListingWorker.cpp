@@ -155,14 +155,20 @@ void FolderListingWorker::run(const std::shared_ptr<Job>& job)
                 Qt::QueuedConnection);
             sent = true;
         }
-        // What the lists take only at the end is made while the window paints the last rows;
-        // the same read serves the change watch and the names too.
-        listing->rows.reserve(qsizetype(count));
-        for (size_t at = 0; at < count; ++at) {
-            sorted.prefetch(at);
-            listing->rows.append(sorted.row(at));
-        }
+        // What the lists take only at the end is made while the window paints the last rows:
+        // the change watch's entries, and from them (sharing their names) the file list's rows
+        // and the folder's names.
         listing->folder.take(job->request.directory, sorted.entries);
+        const QVector<ListingRow>& entries = listing->folder.rows();
+        listing->rows.reserve(qsizetype(count));
+        constexpr size_t Ahead = 8;
+        for (size_t at = 0; at < count; ++at) {
+            if (at + Ahead < count)
+                __builtin_prefetch(&entries.at(sorted.listed[at + Ahead]));
+            ListingRow row = entries.at(sorted.listed[at]);
+            row.texts = sorted.texts;
+            listing->rows.append(std::move(row));
+        }
         listing->names = listing->folder.names();
     } else {
         listing->readError = sorted.entries.readError();
