@@ -57,8 +57,17 @@
 #include <QTreeView>
 
 #include <exception>
+#include <utility>
 
 namespace {
+
+// A rename run or an entry-order run was cut off in `folder`: it is settled before the folder is
+// listed.
+bool hasRunToSettle(const QByteArray& folder)
+{
+    return renaming::RenameRecovery::hasJournal(folder) ||
+           renaming::EntryOrderRun::hasJournal(folder);
+}
 
 // The program's own settings beside ORVENFR.cfg, whose three lines stay as they are.
 constexpr char DropOldNumbersKey[] = "TrackList/DropOldNumbers";
@@ -224,7 +233,7 @@ void TForm1::VxDirTreeCombo281PathChange(QObject* sender, const QString& path)
     m_folderPane->showFolder(m_vxFilelistView281->Directory());
     // The picker shows its folder again after a change anywhere in its tree; nobody picked
     // anything, and the listed folder's own changes come through the folder watcher.
-    if (m_vxDirTreeCombo281->refreshingAfterChange())
+    if (m_vxDirTreeCombo281->refreshingAfterChange() || std::exchange(m_startFolderListed, false))
         return;
     const QString directory = m_vxFilelistView281->Directory();
     if (vxfilelist::isDrivesText(directory)) {
@@ -236,11 +245,15 @@ void TForm1::VxDirTreeCombo281PathChange(QObject* sender, const QString& path)
         m_commands->UpdatePreview();
         return;
     }
+    listFolder(directory);
+}
+
+void TForm1::listFolder(const QString& directory)
+{
     // A run that was cut off in this folder is settled before its files are listed.
     const QByteArray folder = platform::encodePath(directory);
     m_entryOrder->setFolder(folder);
-    if (renaming::RenameRecovery::hasJournal(folder) ||
-        renaming::EntryOrderRun::hasJournal(folder)) {
+    if (hasRunToSettle(folder)) {
         m_loader->cancel();
         m_folderWatcher->hold();
         const auto release = qScopeGuard([this] { m_folderWatcher->release(); });
@@ -280,9 +293,17 @@ void TForm1::openStartFolder(const QByteArray& path)
         messageboxes::showWarning(this, notAFolderText(text));
         return;
     }
-    // As after a pick in the tree: the reader first, then the combo, whose event rebuilds the list.
+    // As after a pick in the tree: the reader first, then the combo. The listing starts before
+    // the picker opens the folder, which reads its subfolders: a long read in a large folder. A
+    // run to settle there is asked about once the picker shows the folder, as after a pick.
     m_vxFilelistView281->setDirectory(folder.absoluteFilePath());
+    const QString directory = m_vxFilelistView281->Directory();
+    if (!hasRunToSettle(platform::encodePath(directory))) {
+        listFolder(directory);
+        m_startFolderListed = true;
+    }
     m_vxDirTreeCombo281->OpenPath(folder.absoluteFilePath());
+    m_startFolderListed = false;
 }
 
 void TForm1::followListedFolder()

@@ -117,6 +117,8 @@ private:
     // cannot start yet.
     bool listingComplete();
     void listingEnded(int readError);
+    // Settles a run cut off in `directory`, then lists it in the background.
+    void listFolder(const QString& directory);
 
     SettingsFile m_settings;
     TOKBottomDlg* m_aboutDialog = nullptr;
@@ -159,6 +161,8 @@ private:
     QTreeView* m_listView1 = nullptr;
     QSplitter* m_splitter = nullptr;
     FolderFilesPane* m_folderPane = nullptr;
+    // Set while the picker opens a start folder that is listed already.
+    bool m_startFolderListed = false;
     TrackListModel* m_model = nullptr;
     TrackListCommands* m_commands = nullptr;
     TrackTagCommands* m_tags = nullptr;

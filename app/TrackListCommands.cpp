@@ -100,9 +100,9 @@ void TrackListCommands::beginListing()
     rebuild(QVector<ListingRow>(), nullptr);
 }
 
-void TrackListCommands::appendListed(const QVector<ListingRow>& batch)
+void TrackListCommands::appendListed(QVector<TrackRow>&& batch)
 {
-    m_model->appendRows(trackpipeline::tracks(batch));
+    m_model->appendRows(std::move(batch));
 }
 
 void TrackListCommands::finishListing(const std::vector<QByteArray>& names)

@@ -77,7 +77,7 @@ public:
     // (rows the user moved meanwhile stay where they were put), and get their previews once the
     // listing has ended, checked against `names` (the folder's every name, none to read them).
     void beginListing();
-    void appendListed(const QVector<ListingRow>& batch);
+    void appendListed(QVector<TrackRow>&& batch);
     void finishListing(const std::vector<QByteArray>& names);
     // After a change in the folder: the rows follow `listing` in place (see
     // TrackListModel::mergeRows), the folder's names are read again and the previews follow.

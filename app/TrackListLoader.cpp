@@ -10,9 +10,9 @@
 
 TrackListLoader::TrackListLoader(TVxFilelistView28* fileList, TrackListCommands* commands,
                                  ListedFolderWatcher* watcher, QObject* parent)
-    : QObject(parent), m_fileList(fileList), m_commands(commands), m_watcher(watcher)
+    : QObject(parent), m_fileList(fileList), m_commands(commands), m_watcher(watcher),
+      m_worker([this](QVector<TrackRow>&& rows) { takeRows(std::move(rows)); })
 {
-    connect(&m_worker, &FolderListingWorker::rowsListed, this, &TrackListLoader::takeRows);
     connect(&m_worker, &FolderListingWorker::finished, this, &TrackListLoader::finish);
 }
 
@@ -51,10 +51,10 @@ void TrackListLoader::cancel()
     endWaiting();
 }
 
-void TrackListLoader::takeRows(const QVector<ListingRow>& rows)
+void TrackListLoader::takeRows(QVector<TrackRow>&& rows)
 {
-    m_commands->appendListed(rows);
     m_rowsSoFar += rows.size();
+    m_commands->appendListed(std::move(rows));
     emit progressed();
 }
 

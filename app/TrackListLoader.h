@@ -37,7 +37,7 @@ signals:
     void finished(int readError);
 
 private:
-    void takeRows(const QVector<ListingRow>& rows);
+    void takeRows(QVector<TrackRow>&& rows);
     void finish(const FolderListingResult& listing);
     void endWaiting();
 

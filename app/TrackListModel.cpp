@@ -200,7 +200,11 @@ void TrackListModel::appendRows(QVector<TrackRow> rows)
     if (rows.isEmpty())
         return;
     beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + rows.size()) - 1);
-    m_rows.append(std::move(rows));
+    // A first batch is taken whole instead of moved row by row.
+    if (m_rows.isEmpty())
+        m_rows = std::move(rows);
+    else
+        m_rows.append(std::move(rows));
     endInsertRows();
 }
 

@@ -5,9 +5,13 @@
 //   - a bare QTreeView with a custom model of the same row count (--bare-tree N);
 //   - the program on an empty start and on folders of 10,000 and 100,000 files;
 //   - `ORVENFR --preview` on the folder, to its end: the same work as the window's rows (the
-//     listing, the track rows, the numbering and the rename check) without a window.
+//     listing, the track rows, the numbering and the rename check) without a window;
+//   - `preview_floor` on the folder, to its end: the least a program can do to list, sort,
+//     number and print the same five columns, the reference all rows painted is held to.
 // The minimum and the median of each are printed, with the program's ratios: first paint to
-// the bare window's, all rows painted to the bare tree's and to the --preview process's.
+// the bare window's, all rows painted to preview_floor's, the bare tree's and the --preview
+// process's; and the window's peak resident size when all its rows are painted, with the bytes
+// a row that 90,000 more rows add, for the program and the bare tree.
 //
 // Usage: bench_startup [--rounds N] [--program PATH] [--first-paint]; PATH is the program to
 // time (another build of it, for figures before and after); --first-paint times the first
@@ -99,6 +103,7 @@ struct Times
 {
     double firstPaintMs = -1;
     double rowsPaintedMs = -1;
+    long peakKb = -1;
 };
 
 enum class Until
@@ -131,8 +136,11 @@ Times timeProcess(const QString& program, const QStringList& arguments, int expe
     }
     QByteArray pending;
     const QDeadlineTimer deadline(TimeoutMs);
-    while (times.rowsPaintedMs < 0 && !deadline.hasExpired() &&
-           process.state() != QProcess::NotRunning) {
+    // The shim writes the peak size right after the rows-painted line.
+    const auto done = [&times, until] {
+        return times.rowsPaintedMs >= 0 && (until != Until::RowsPainted || times.peakKb >= 0);
+    };
+    while (!done() && !deadline.hasExpired() && process.state() != QProcess::NotRunning) {
         process.waitForReadyRead(100);
         pending += process.readAllStandardError();
         qsizetype end = 0;
@@ -146,8 +154,11 @@ Times timeProcess(const QString& program, const QStringList& arguments, int expe
                 times.firstPaintMs = ms;
                 if (until == Until::FirstPaint)
                     times.rowsPaintedMs = ms;
-            } else if (words.at(0) == "rows-painted")
+            } else if (words.at(0) == "rows-painted") {
                 times.rowsPaintedMs = ms;
+            } else if (words.at(0) == "peak-kb") {
+                times.peakKb = words.at(1).toLong();
+            }
         }
     }
     process.kill();
@@ -164,6 +175,7 @@ struct Case
     Until until;
     std::vector<double> firstPaint;
     std::vector<double> rowsPainted;
+    std::vector<double> peakKb;
 };
 
 double minimum(const std::vector<double>& values)
@@ -241,6 +253,7 @@ int main(int argc, char** argv)
 
     const QString self = QCoreApplication::applicationFilePath();
     const QString preview = QStringLiteral("--preview");
+    const QString floor = QStringLiteral(PREVIEW_FLOOR);
     std::vector<Case> cases = {
         {"bare QMainWindow", self, {QStringLiteral("--bare-window")}, 0, Until::FirstPaint, {}, {}},
         {"bare QTreeView, 10,000 rows",
@@ -263,6 +276,8 @@ int main(int argc, char** argv)
         {"program, 100,000 files", program, {large}, 100000, Until::RowsPainted, {}, {}},
         {"--preview, 10,000 files", program, {preview, small}, 10000, Until::Exit, {}, {}},
         {"--preview, 100,000 files", program, {preview, large}, 100000, Until::Exit, {}, {}},
+        {"preview_floor, 10,000 files", floor, {small}, 10000, Until::Exit, {}, {}},
+        {"preview_floor, 100,000 files", floor, {large}, 100000, Until::Exit, {}, {}},
     };
     if (firstPaintOnly) {
         cases.erase(std::remove_if(cases.begin(), cases.end(),
@@ -287,6 +302,8 @@ int main(int argc, char** argv)
                 continue;
             c.firstPaint.push_back(times.firstPaintMs);
             c.rowsPainted.push_back(times.rowsPaintedMs);
+            if (times.peakKb >= 0)
+                c.peakKb.push_back(double(times.peakKb));
         }
     }
 
@@ -313,18 +330,56 @@ int main(int argc, char** argv)
     const struct
     {
         const char* program;
+        const char* floor;
         const char* tree;
         const char* preview;
     } sized[] = {
-        {"program, 10,000 files", "bare QTreeView, 10,000 rows", "--preview, 10,000 files"},
-        {"program, 100,000 files", "bare QTreeView, 100,000 rows", "--preview, 100,000 files"},
+        {"program, 10,000 files", "preview_floor, 10,000 files", "bare QTreeView, 10,000 rows",
+         "--preview, 10,000 files"},
+        {"program, 100,000 files", "preview_floor, 100,000 files", "bare QTreeView, 100,000 rows",
+         "--preview, 100,000 files"},
     };
     for (const auto& entry : sized) {
         const Case& c = find(cases, entry.program);
+        printRatio(QByteArray(entry.program) + ": all rows / preview_floor", c.rowsPainted,
+                   find(cases, entry.floor).rowsPainted);
         printRatio(QByteArray(entry.program) + ": all rows / bare tree", c.rowsPainted,
                    find(cases, entry.tree).rowsPainted);
         printRatio(QByteArray(entry.program) + ": all rows / --preview", c.rowsPainted,
                    find(cases, entry.preview).rowsPainted);
+    }
+    for (const auto& entry : sized)
+        printRatio(QByteArray(entry.preview) + " / preview_floor",
+                   find(cases, entry.preview).rowsPainted, find(cases, entry.floor).rowsPainted);
+
+    // The peak is the same in every round but for the allocator's luck: the minimum serves.
+    std::printf("peak resident size when all rows are painted      min MB\n");
+    for (const char* name :
+         {"program, empty folder", "bare QTreeView, 10,000 rows", "bare QTreeView, 100,000 rows",
+          "program, 10,000 files", "program, 100,000 files"}) {
+        const Case& c = find(cases, name);
+        if (!c.peakKb.empty())
+            std::printf("  %-44s %9.1f\n", name, minimum(c.peakKb) / 1024);
+    }
+    // What 90,000 more rows cost, start-up and fixed costs aside.
+    const struct
+    {
+        const char* what;
+        const char* small;
+        const char* large;
+    } grown[] = {
+        {"program", "program, 10,000 files", "program, 100,000 files"},
+        {"bare QTreeView", "bare QTreeView, 10,000 rows", "bare QTreeView, 100,000 rows"},
+    };
+    for (const auto& entry : grown) {
+        const Case& small = find(cases, entry.small);
+        const Case& large = find(cases, entry.large);
+        if (small.peakKb.empty() || large.peakKb.empty())
+            continue;
+        std::printf("  %-44s %9.0f bytes a row\n",
+                    (QByteArray(entry.what) + ": from 10,000 to 100,000 rows").constData(),
+                    (minimum(large.peakKb) - minimum(small.peakKb)) * 1024 /
+                        (large.rows - small.rows));
     }
     return 0;
 }

@@ -2,7 +2,8 @@
 // system's monotonic clock (which the benchmark reads alike in its own process):
 //   "first-paint <ns>" at the first paint event of any widget;
 //   "rows-painted <ns>" at the first paint of the view named "ListView1" whose model then holds
-//   $ORVEN_EXPECT_ROWS rows (0 when unset).
+//   $ORVEN_EXPECT_ROWS rows (0 when unset), followed by "peak-kb <kilobytes>", the process's
+//   peak resident size at that moment.
 // With $ORVEN_EXIT_AT_FIRST_PAINT set the process ends right after the first line, so that a
 // profiler run (callgrind) counts the start-up alone. With $ORVEN_GRAB_FIRST_FRAME set to a file
 // name, the window first painted is saved there as a picture once that paint is done, and the
@@ -21,12 +22,23 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <sys/resource.h>
+
 namespace {
 
 void writeTime(const char* what)
 {
     std::fprintf(stderr, "%s %lld\n", what,
                  static_cast<long long>(QDeadlineTimer::current().deadlineNSecs()));
+    std::fflush(stderr);
+}
+
+void writePeak()
+{
+    struct rusage usage;
+    if (::getrusage(RUSAGE_SELF, &usage) != 0)
+        return;
+    std::fprintf(stderr, "peak-kb %ld\n", usage.ru_maxrss);
     std::fflush(stderr);
 }
 
@@ -58,6 +70,7 @@ protected:
             view->model()->rowCount() == m_expectedRows) {
             m_rowsPainted = true;
             writeTime("rows-painted");
+            writePeak();
         }
         return false;
     }

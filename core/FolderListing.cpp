@@ -1,5 +1,6 @@
 #include "core/FolderListing.h"
 
+#include "core/FolderEntries.h"
 #include "core/TrackPipeline.h"
 #include "explorer/ListingTexts.h"
 #include "explorer/VxFileListRules.h"
@@ -33,19 +34,25 @@ bool FolderListing::read(const QByteArray& directory)
 {
     clear();
     m_directory = withSeparator(directory);
-    std::vector<platform::DirEntry> entries;
-    if (!platform::enumerateDirectory(m_directory, QByteArrayLiteral("*"), entries, &m_readError))
+    FolderEntries entries;
+    if (!entries.read(m_directory)) {
+        m_readError = entries.readError();
         return false;
+    }
+    take(m_directory, entries);
+    return true;
+}
+
+void FolderListing::take(const QByteArray& directory, const FolderEntries& entries)
+{
+    clear();
+    m_directory = withSeparator(directory);
     m_read = true;
     m_texts = vxfilelist::passTexts(m_directory, trackpipeline::listingOptions());
-    m_rows.reserve(qsizetype(entries.size()));
-    m_index.reserve(qsizetype(entries.size()));
-    for (platform::DirEntry& entry : entries) {
-        if (entry.name == "." || entry.name == "..")
-            continue;
-        put(vxfilelist::entryRow(std::move(entry), m_texts));
-    }
-    return true;
+    m_rows.reserve(entries.size());
+    m_index.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        put(vxfilelist::entryRow(entries.entry(i), m_texts));
 }
 
 void FolderListing::clear()

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class FolderEntries;
 class ListingTexts;
 
 // Every entry of the listed folder (files and subfolders, never "." or ".."), read whole once
@@ -37,6 +38,9 @@ public:
     // Reads `directory` (the file system's bytes, with or without a trailing "/") whole.
     // False, with no rows, when it cannot be read whole; readError() then says why.
     bool read(const QByteArray& directory);
+    // Takes the entries of `directory` from a read already made: rows() then holds entry i of
+    // `entries` at place i, until the first change.
+    void take(const QByteArray& directory, const FolderEntries& entries);
     void clear();
 
     const QByteArray& directory() const { return m_directory; }

@@ -11,10 +11,8 @@
 
 #include <QFileDevice>
 #include <QIODevice>
-#include <QLocale>
 #include <QStringEncoder>
 #include <QStringList>
-#include <QStringView>
 #include <QTextStream>
 
 #include <algorithm>
@@ -39,12 +37,6 @@ bool isTrack(const platform::DirEntry& entry)
         return (c >= 'a' && c <= 'z') ? char(c - ('a' - 'A')) : c;
     };
     return folded(1) == 'M' && folded(2) == 'P' && folded(3) == '3';
-}
-
-bool isAscii(const QByteArray& bytes)
-{
-    return std::all_of(bytes.cbegin(), bytes.cend(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 trackrules::NameSplit splitOf(const QByteArray& name)
@@ -108,54 +100,9 @@ bool PreviewRows::read(const QByteArray& directory)
 
 std::vector<int> PreviewRows::nameOrder() const
 {
-    const QLocale locale;
-    const bool localeCase = vxsortkey::hasOwnCaseMapping(locale);
-    // The upper-cased names one after another in one string, each key a slice of it with its
-    // first eight code units packed into numbers; the row index breaks ties, as a stable sort
-    // would keep them.
-    struct Key
-    {
-        quint64 head[2] = {0, 0};
-        qsizetype offset = 0;
-        int length = 0;
-        int row = 0;
-    };
-    QString arena;
-    arena.reserve(m_names.size());
-    std::vector<Key> keys(size_t(m_rows.size()));
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        const QByteArray bytes = name(i);
-        Key& key = keys[size_t(i)];
-        key.offset = arena.size();
-        key.row = int(i);
-        if (!localeCase && isAscii(bytes)) {
-            arena.resize(key.offset + bytes.size());
-            QChar* out = arena.data() + key.offset;
-            for (const char c : bytes)
-                *out++ = QChar((c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c);
-        } else {
-            const QString caption = platform::displayName(bytes);
-            arena += localeCase ? locale.toUpper(caption) : caption.toUpper();
-        }
-        key.length = int(arena.size() - key.offset);
-        vxsortkey::packHead(QStringView(arena).mid(key.offset, key.length), key.head);
-    }
-    std::sort(keys.begin(), keys.end(), [&arena](const Key& a, const Key& b) {
-        for (int i = 0; i < 2; ++i) {
-            if (a.head[i] != b.head[i])
-                return a.head[i] < b.head[i];
-        }
-        const int text =
-            QStringView(arena)
-                .mid(a.offset, a.length)
-                .compare(QStringView(arena).mid(b.offset, b.length), Qt::CaseSensitive);
-        return text != 0 ? text < 0 : a.row < b.row;
-    });
-    std::vector<int> order;
-    order.reserve(keys.size());
-    for (const Key& key : keys)
-        order.push_back(key.row);
-    return order;
+    return vxsortkey::nameOrder(
+        int(m_rows.size()), [this](int row) { return name(row); }, [](int) { return false; },
+        false);
 }
 
 std::vector<int> PreviewRows::trackOrder(bool byNumber) const

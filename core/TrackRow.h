@@ -51,3 +51,7 @@ struct TrackRow
     // A name that starts with "." is a hidden file's; its new name starts with the dot too.
     bool isHidden() const { return nameBytes.startsWith('.'); }
 };
+
+// Its members hold no pointer to themselves (Qt's shared types and a std::shared_ptr, two plain
+// pointers), so a list of rows grows by moving its block, not row by row.
+Q_DECLARE_TYPEINFO(TrackRow, Q_RELOCATABLE_TYPE);

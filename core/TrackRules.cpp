@@ -224,18 +224,20 @@ std::vector<qsizetype> oldNumberLengths(const QStringList& titles)
 
 namespace {
 
-// isMp3Name() of the caption, read from the name's bytes when the caption is the name itself:
-// no byte of a UTF-8 sequence is a dot and a byte that is not UTF-8 shows as a replacement
-// character, so the name's last dot is the caption's, and ".MP3" only equals ASCII letters. No
-// caption is written per row.
+// isMp3Name() of the caption, read from the name's bytes when the caption is the name itself
+// (hasMp3Extension): no caption is written per row.
 bool listsAsMp3(const ListingRow& entry)
 {
     const bool captionIsName =
         (entry.kind == ListingRow::Kind::File || entry.kind == ListingRow::Kind::Folder) &&
         entry.texts && !entry.texts->hideFileExt();
-    if (!captionIsName)
-        return isMp3Name(entry.caption());
-    const QByteArray& name = entry.nameBytes;
+    return captionIsName ? hasMp3Extension(entry.nameBytes) : isMp3Name(entry.caption());
+}
+
+} // namespace
+
+bool hasMp3Extension(const QByteArray& name)
+{
     const qsizetype dot = name.lastIndexOf('.');
     if (dot < 0 || name.size() - dot != 4)
         return false;
@@ -246,25 +248,29 @@ bool listsAsMp3(const ListingRow& entry)
     return folded(1) == 'M' && folded(2) == 'P' && folded(3) == '3';
 }
 
-} // namespace
+bool trackRowOf(const ListingRow& entry, TrackRow* row)
+{
+    if (entry.kind == ListingRow::Kind::Drive || entry.special || !listsAsMp3(entry))
+        return false;
+    row->nameBytes = entry.nameBytes;
+    row->size = entry.size;
+    row->mtimeNsec = entry.mtimeNsec;
+    row->texts = entry.texts;
+    row->isFolder = entry.isFolder();
+    row->birthKnown = entry.birthKnown;
+    row->inode = entry.inode;
+    row->birthNsec = entry.birthNsec;
+    return true;
+}
 
 QVector<TrackRow> trackRowsFromListing(const QVector<ListingRow>& listing)
 {
     QVector<TrackRow> rows;
     rows.reserve(listing.size());
     for (const ListingRow& entry : listing) {
-        if (entry.kind == ListingRow::Kind::Drive || entry.special || !listsAsMp3(entry))
-            continue;
         TrackRow row;
-        row.nameBytes = entry.nameBytes;
-        row.size = entry.size;
-        row.mtimeNsec = entry.mtimeNsec;
-        row.texts = entry.texts;
-        row.isFolder = entry.isFolder();
-        row.birthKnown = entry.birthKnown;
-        row.inode = entry.inode;
-        row.birthNsec = entry.birthNsec;
-        rows.append(row);
+        if (trackRowOf(entry, &row))
+            rows.append(std::move(row));
     }
     return rows;
 }

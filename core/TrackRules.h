@@ -84,6 +84,12 @@ std::vector<qsizetype> oldNumberLengths(const QStringList& titles);
 // FIFO, socket or device file is no track, whatever its name: a player cannot play it and the
 // rename run has no business with it.
 QVector<TrackRow> trackRowsFromListing(const QVector<ListingRow>& listing);
+// isMp3Name() of a caption that is `name` itself, read from its bytes: no byte of a UTF-8
+// sequence is a dot and a byte that is not UTF-8 shows as a replacement character, so the
+// name's last dot is the caption's, and ".MP3" only equals ASCII letters.
+bool hasMp3Extension(const QByteArray& name);
+// The same for one row of a listing: false, with `row` as it was, for an entry that is no track.
+bool trackRowOf(const ListingRow& entry, TrackRow* row);
 
 // A preview number as text: at least five digits, zero-filled; a negative value is "-" and at
 // least five zero-filled digits. Written by hand into the object itself, so a number costs no

@@ -1,5 +1,8 @@
 #include "explorer/VxFileListSort.h"
 
+#include "explorer/VxFileListRules.h"
+#include "platform/DirEnum.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -17,6 +20,110 @@ void packHead(QStringView text, quint64 (&head)[2])
     const qsizetype count = std::min<qsizetype>(text.size(), 8);
     for (qsizetype i = 0; i < count; ++i)
         head[i / 4] |= quint64(text.at(i).unicode()) << (16 * (3 - i % 4));
+}
+
+namespace {
+
+// One entry's sort key: a slice of an arena of upper-cased captions, with its first units packed
+// into numbers; the index breaks ties, as a stable sort would.
+struct NameKey
+{
+    quint64 head[2] = {0, 0};
+    qsizetype offset = 0;
+    int length = 0;
+    int index = 0;
+    bool folder = false;
+};
+
+template <typename Arena>
+std::vector<int> sortedIndexes(std::vector<NameKey>& keys, const Arena& arena)
+{
+    std::sort(keys.begin(), keys.end(), [&arena](const NameKey& a, const NameKey& b) {
+        if (a.folder != b.folder)
+            return a.folder;
+        for (int i = 0; i < 2; ++i) {
+            if (a.head[i] != b.head[i])
+                return a.head[i] < b.head[i];
+        }
+        const int text = arena(a).compare(arena(b));
+        return text != 0 ? text < 0 : a.index < b.index;
+    });
+    std::vector<int> order;
+    order.reserve(keys.size());
+    for (const NameKey& key : keys)
+        order.push_back(key.index);
+    return order;
+}
+
+bool isAscii(const QByteArray& bytes)
+{
+    return std::all_of(bytes.cbegin(), bytes.cend(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+} // namespace
+
+std::vector<int> nameOrder(int count, const std::function<QByteArray(int)>& nameOf,
+                           const std::function<bool(int)>& isFolder, bool hideFileExt)
+{
+    const QLocale locale;
+    const bool localeCase = hasOwnCaseMapping(locale);
+    std::vector<NameKey> keys(size_t(std::max(0, count)));
+    qsizetype total = 0;
+    bool ascii = !localeCase && !hideFileExt;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray bytes = nameOf(i);
+        total += bytes.size();
+        ascii = ascii && isAscii(bytes);
+    }
+    if (ascii) {
+        // Upper-cased ASCII compares alike as bytes and as code units: a byte arena, with
+        // sixteen bytes in the packed heads.
+        QByteArray arena(total, Qt::Uninitialized);
+        char* out = arena.data();
+        for (int i = 0; i < count; ++i) {
+            const QByteArray bytes = nameOf(i);
+            NameKey& key = keys[size_t(i)];
+            key.offset = out - arena.constData();
+            key.length = int(bytes.size());
+            key.index = i;
+            key.folder = isFolder(i);
+            for (qsizetype at = 0; at < bytes.size(); ++at) {
+                const char c = bytes.at(at);
+                const char upper = (c >= 'a' && c <= 'z') ? char(c - ('a' - 'A')) : c;
+                *out++ = upper;
+                if (at < 16)
+                    key.head[at / 8] |= quint64(quint8(upper)) << (8 * (7 - at % 8));
+            }
+        }
+        return sortedIndexes(keys, [&arena](const NameKey& key) {
+            return QByteArrayView(arena).sliced(key.offset, key.length);
+        });
+    }
+    QString arena;
+    arena.reserve(total);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray bytes = nameOf(i);
+        NameKey& key = keys[size_t(i)];
+        key.offset = arena.size();
+        key.index = i;
+        key.folder = isFolder(i);
+        if (!localeCase && !hideFileExt && isAscii(bytes)) {
+            arena.resize(key.offset + bytes.size());
+            QChar* chars = arena.data() + key.offset;
+            for (const char c : bytes)
+                *chars++ = QChar((c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c);
+        } else {
+            const QString name = platform::displayName(bytes);
+            const QString caption = hideFileExt ? vxfilelist::captionWithoutExtension(name) : name;
+            arena += localeCase ? locale.toUpper(caption) : caption.toUpper();
+        }
+        key.length = int(arena.size() - key.offset);
+        packHead(QStringView(arena).mid(key.offset, key.length), key.head);
+    }
+    return sortedIndexes(keys, [&arena](const NameKey& key) {
+        return QStringView(arena).mid(key.offset, key.length);
+    });
 }
 
 } // namespace vxsortkey

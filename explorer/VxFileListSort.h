@@ -6,6 +6,9 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+#include <vector>
+
 // Column indexes of the file layout, as the sort state names them.
 namespace vxcolumn {
 constexpr int Name = 0;
@@ -23,6 +26,13 @@ namespace vxsortkey {
 bool hasOwnCaseMapping(const QLocale& locale);
 // The first eight code units packed so that comparing the numbers compares those units.
 void packHead(QStringView text, quint64 (&head)[2]);
+// The order a sort by name gives `count` entries, as VxFileListSort(vxcolumn::Name) orders
+// rows of them: folders first, then by the upper-cased caption, ties keeping their order.
+// `nameOf(i)` is entry i's name as the file system's bytes (asked for once per entry); its
+// caption is that name shown, without its extension when `hideFileExt`. Made for large
+// listings: an ASCII name is upper-cased from its bytes, with no string of its own.
+std::vector<int> nameOrder(int count, const std::function<QByteArray(int)>& nameOf,
+                           const std::function<bool(int)>& isFolder, bool hideFileExt);
 } // namespace vxsortkey
 
 // The order of the folder listing: folders before files, then by the sort column, the whole

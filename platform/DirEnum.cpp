@@ -5,9 +5,13 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -226,6 +230,84 @@ bool enumerateEach(const QByteArray& dir, const QByteArray& pattern,
         each(std::move(entry));
         return 0;
     });
+}
+
+bool enumerateEachShared(const QByteArray& dir, const QByteArray& pattern, int threads,
+                         const std::function<void(DirEntry&&)>& each, int* error)
+{
+    // Below this many names a thread costs more than the status calls it would take over.
+    constexpr size_t NamesPerThread = 4096;
+    int ignored = 0;
+    int& failure = error ? *error : ignored;
+    failure = 0;
+    DirStream stream(dir);
+    if (!stream.isOpen()) {
+        failure = stream.error();
+        return false;
+    }
+    // The matching names one after another, each with its 0 byte for the status call.
+    QByteArray names;
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    while (const dirent* e = stream.next()) {
+        const qsizetype length = qsizetype(std::strlen(e->d_name));
+        if (!wildcardMatch(pattern, QByteArray::fromRawData(e->d_name, length)))
+            continue;
+        spans.emplace_back(names.size(), length);
+        names.append(e->d_name, length + 1);
+    }
+    failure = stream.error();
+    if (failure != 0)
+        return false;
+    const size_t count = spans.size();
+    struct Status
+    {
+        DirEntry entry;
+        int error = 0;
+    };
+    std::vector<Status> found(count);
+    const int dirFd = stream.fd();
+    const Caller caller;
+    // The names are taken a run at a time by whichever thread is free: a thread the system
+    // runs late takes fewer, and the whole is never slower than one thread alone.
+    constexpr size_t NamesARun = 256;
+    std::atomic<size_t> next{0};
+    const auto ask = [&] {
+        for (size_t first = next.fetch_add(NamesARun); first < count;
+             first = next.fetch_add(NamesARun)) {
+            for (size_t i = first; i < std::min(count, first + NamesARun); ++i) {
+                const QByteArray name =
+                    QByteArray::fromRawData(names.constData() + spans[i].first, spans[i].second);
+                found[i].error = statEntry(dirFd, name, caller, &found[i].entry);
+            }
+        }
+    };
+    const size_t parts =
+        std::clamp<size_t>(count / NamesPerThread, 1, size_t(std::max(1, threads)));
+    std::vector<std::thread> helpers;
+    for (size_t part = 1; part < parts; ++part) {
+        try {
+            helpers.emplace_back(ask);
+        } catch (const std::system_error&) {
+            // No thread to be had (a limit on them, say): the others take its share.
+            break;
+        }
+    }
+    ask();
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (const Status& status : found) {
+        // An entry removed since it was read is simply gone; any other failure leaves an entry
+        // out that is still there.
+        if (status.error != 0 && status.error != ENOENT) {
+            failure = status.error;
+            return false;
+        }
+    }
+    for (Status& status : found) {
+        if (status.error == 0)
+            each(std::move(status.entry));
+    }
+    return true;
 }
 
 bool enumerateSubfolders(const QByteArray& dir, std::vector<DirEntry>& out, int* error)

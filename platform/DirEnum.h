@@ -31,6 +31,13 @@ bool enumerateDirectory(const QByteArray& dir, const QByteArray& pattern,
 bool enumerateEach(const QByteArray& dir, const QByteArray& pattern,
                    const std::function<void(DirEntry&&)>& each, int* error = nullptr);
 
+// As enumerateEach, with the status calls shared among up to `threads` threads once the
+// folder's names are read, for a large folder on a machine with cores to spare (a folder of few
+// entries is asked on the calling thread alone). `each` runs on the calling thread, in the
+// folder's order, after every status call has ended, so a failure hands out nothing.
+bool enumerateEachShared(const QByteArray& dir, const QByteArray& pattern, int threads,
+                         const std::function<void(DirEntry&&)>& each, int* error = nullptr);
+
 // Appends to `out` the subfolders of `dir` (links to folders too, "." and ".." never), as
 // enumerateDirectory reports them. An entry whose type the read gives as neither a folder nor a
 // link is passed by without a status call, so a folder of many files costs its read alone.

@@ -72,10 +72,10 @@ QByteArrayList modelTracks(const TForm1& form)
     return names;
 }
 
-QByteArrayList rowNames(const QVector<ListingRow>& rows)
+template <typename Row> QByteArrayList rowNames(const QVector<Row>& rows)
 {
     QByteArrayList names;
-    for (const ListingRow& row : rows)
+    for (const Row& row : rows)
         names.append(row.nameBytes);
     return names;
 }
@@ -169,20 +169,20 @@ void TestBackgroundListing::batchesMakeTheListing()
     QVERIFY(dir.createFile(QStringLiteral("A first.mp3")));
     QVERIFY(dir.createFile(QStringLiteral("cover.jpg")));
 
-    FolderListingWorker worker;
-    QSignalSpy batches(&worker, &FolderListingWorker::rowsListed);
+    QVector<QVector<TrackRow>> batches;
+    FolderListingWorker worker(
+        [&batches](QVector<TrackRow>&& rows) { batches.append(std::move(rows)); });
     QSignalSpy ends(&worker, &FolderListingWorker::finished);
     worker.start(mp3Request(dir.pathBytes()));
     QVERIFY(worker.isListing());
     QTRY_COMPARE_WITH_TIMEOUT(ends.count(), 1, 30000);
     QVERIFY(!worker.isListing());
 
-    QVector<ListingRow> joined;
-    for (const QList<QVariant>& batch : batches)
-        joined += batch.at(0).value<QVector<ListingRow>>();
+    QVector<TrackRow> joined;
+    for (const QVector<TrackRow>& batch : batches)
+        joined += batch;
     QCOMPARE(batches.size(), 2);
-    QCOMPARE(batches.first().at(0).value<QVector<ListingRow>>().size(),
-             FolderListingWorker::BatchRows);
+    QCOMPARE(batches.first().size(), FolderListingWorker::BatchRows);
     const auto listing = ends.first().at(0).value<FolderListingResult>();
     QCOMPARE(listing.readError, 0);
     QCOMPARE(rowNames(joined), rowNames(listing.rows));
@@ -203,17 +203,18 @@ void TestBackgroundListing::newFolderGivesUpTheListing()
 {
     TestDir small;
     QVERIFY(makeTracks(small.pathBytes(), "s ", 3));
-    FolderListingWorker worker;
-    QSignalSpy batches(&worker, &FolderListingWorker::rowsListed);
+    QVector<QVector<TrackRow>> batches;
+    FolderListingWorker worker(
+        [&batches](QVector<TrackRow>&& rows) { batches.append(std::move(rows)); });
     QSignalSpy ends(&worker, &FolderListingWorker::finished);
     worker.start(mp3Request(m_large));
     worker.start(mp3Request(small.pathBytes()));
     QTRY_COMPARE_WITH_TIMEOUT(ends.count(), 1, 30000);
     QCOMPARE(ends.first().at(0).value<FolderListingResult>().directory, small.pathBytes() + '/');
     QCOMPARE(batches.count(), 1);
-    QCOMPARE(batches.first().at(0).value<QVector<ListingRow>>().size(), 3);
+    QCOMPARE(batches.first().size(), 3);
 
-    auto abandoned = std::make_unique<FolderListingWorker>();
+    auto abandoned = std::make_unique<FolderListingWorker>([](QVector<TrackRow>&&) {});
     abandoned->start(mp3Request(m_large));
     abandoned.reset();
 }

@@ -150,6 +150,10 @@ private slots:
         QVERIFY(!platform::enumerateDirectory(damaged, "*", entries, nullptr, &allNames));
         QVERIFY(find(entries, FuseVolume::damagedFolder().toUtf8()));
         QVERIFY2(allNames.empty(), "names of a folder read in part were handed out");
+        bool handedOut = false;
+        QVERIFY(!platform::enumerateEachShared(damaged, "*", 2,
+                                               [&handedOut](DirEntry&&) { handedOut = true; }));
+        QVERIFY2(!handedOut, "entries of a folder read in part were handed out");
 
         const platform::SyncedFolder folder(damaged);
         QVERIFY(folder.isOpen());
@@ -157,6 +161,65 @@ private slots:
         const int error = folder.readNames(&names);
         QVERIFY2(error != 0, "a folder that cannot be read was taken as read");
         QVERIFY(!platform::sysErrorText(error).isEmpty());
+    }
+
+    // The status calls shared among threads list what one thread lists, in the same order,
+    // with the same values; a folder that cannot be read hands out nothing.
+    void sharedStatusCalls_data()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::addColumn<QByteArray>("pattern");
+        QTest::newRow("one-thread") << 1 << QByteArray("*");
+        QTest::newRow("two-threads") << 2 << QByteArray("*");
+        QTest::newRow("three-threads-mp3") << 3 << QByteArray("*.MP3");
+    }
+    void sharedStatusCalls()
+    {
+        QFETCH(int, threads);
+        QFETCH(QByteArray, pattern);
+        TestDir dir;
+        for (int i = 0; i < 3 * 4096 + 5; ++i) {
+            const QByteArray name = QByteArray::number(i) + (i % 3 ? ".mp3" : ".txt");
+            QVERIFY(dir.createRawFile(name, QByteArray(i % 7, 'x')));
+        }
+        QVERIFY(dir.createRawFile("\xff not UTF-8.mp3"));
+        QVERIFY(dir.createRawFile(QByteArray(251, 'z') + ".mp3"));
+        QVERIFY(dir.createDir(QStringLiteral("folder.mp3")));
+        QCOMPARE(::mkfifo((dir.pathBytes() + "/fifo.mp3").constData(), 0600), 0);
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone")),
+                            dir.filePath(QStringLiteral("dangling.mp3"))));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("folder.mp3")),
+                            dir.filePath(QStringLiteral("to folder.mp3"))));
+
+        std::vector<DirEntry> expected;
+        QVERIFY(platform::enumerateDirectory(dir.pathBytes(), pattern, expected));
+        std::vector<DirEntry> shared;
+        int error = -1;
+        QVERIFY(platform::enumerateEachShared(
+            dir.pathBytes(), pattern, threads,
+            [&shared](DirEntry&& entry) {
+                entry.name = QByteArray(entry.name.constData(), entry.name.size());
+                shared.push_back(std::move(entry));
+            },
+            &error));
+        QCOMPARE(error, 0);
+        QCOMPARE(shared.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            QCOMPARE(shared[i].name, expected[i].name);
+            QCOMPARE(shared[i].attributes, expected[i].attributes);
+            QCOMPARE(shared[i].size, expected[i].size);
+            QCOMPARE(shared[i].mtimeNsec, expected[i].mtimeNsec);
+            QCOMPARE(shared[i].special, expected[i].special);
+            QCOMPARE(shared[i].inode, expected[i].inode);
+            QCOMPARE(shared[i].birthNsec, expected[i].birthNsec);
+        }
+
+        bool handedOut = false;
+        QVERIFY(!platform::enumerateEachShared(
+            dir.pathBytes() + "/missing", "*", threads,
+            [&handedOut](DirEntry&&) { handedOut = true; }, &error));
+        QCOMPARE(platform::fileErrorOf(error), platform::FileError::NotFound);
+        QVERIFY(!handedOut);
     }
 
     void reportsDotEntriesAndFolders()
