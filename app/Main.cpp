@@ -322,19 +322,6 @@ void TForm1::followListedFolder()
     m_commands->followChange(change, listing);
 }
 
-void TForm1::fileListReadItself()
-{
-    // The picker has the list read its folder after a change in its tree. The folder watcher
-    // tells later changes against its own listing, which a file that came and went in between
-    // never entered: the list takes that listing, or such a file would stay in it for good.
-    const FolderListing& listing = m_folderWatcher->listing();
-    if (m_commands->folder().isEmpty() || !listing.isRead())
-        return;
-    FolderListing::Change whole;
-    whole.whole = true;
-    filelistfollow::follow(m_vxFilelistView281, whole, listing);
-}
-
 void TForm1::followFolderPane(const QString& directory)
 {
     if (directory == m_vxFilelistView281->Directory())

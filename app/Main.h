@@ -108,8 +108,6 @@ private:
     void FormClose();
     // The rows follow a change in the listed folder, keeping the order the user made.
     void followListedFolder();
-    // The file list read the listed folder itself: it takes the folder watcher's listing again.
-    void fileListReadItself();
     // The user took the folder pane elsewhere: the picker and the track list go along, as if the
     // folder had been picked.
     void followFolderPane(const QString& directory);

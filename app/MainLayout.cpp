@@ -290,7 +290,6 @@ void TForm1::createCentralControls()
     m_folderWatcher->setObjectName(QStringLiteral("ListedFolderWatcher"));
     m_folderWatcher->setBusyCheck(&recoveryoffer::isOfferOpen);
     connect(m_folderWatcher, &ListedFolderWatcher::changed, this, &TForm1::followListedFolder);
-    connect(m_vxFilelistView281, &TVxFilelistView28::listRead, this, &TForm1::fileListReadItself);
     m_runs = new RenameRunCommands({m_model, m_commands, m_spinEdit1, m_spinEdit2,
                                     m_vxFilelistView281, m_vxDirTreeCombo281, m_folderWatcher,
                                     m_undoRename1, this, m_trackTagsBox});

@@ -126,8 +126,10 @@ FolderListing::Change FolderListing::apply(const std::vector<QByteArray>& names)
             change.present.append(row);
             put(std::move(row));
         } else if (platform::fileErrorOf(error) == platform::FileError::NotFound) {
-            if (remove(name))
-                change.gone.append(name);
+            // Told even when this listing never held it: a list that read the folder itself
+            // meanwhile (the picker has the file list do so) may hold a file that came and went.
+            remove(name);
+            change.gone.append(name);
         } else if (platform::fileErrorOf(error) != platform::FileError::Invalid) {
             // An entry that is there but cannot be asked about: the folder is read as a
             // whole read finds it, which then fails the same way.

@@ -53,7 +53,6 @@ void TVxFilelistView28::UpdateFileList()
     // can run inside the re-read.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     reportReadError();
-    emit listRead();
 }
 
 QString TVxFilelistView28::readErrorText() const

@@ -205,8 +205,6 @@ signals:
     void directoryChanged(const QString& directory);
     // The folder `path` could not be read; `reason` is the system's.
     void folderUnreadable(const QString& path, const QString& reason);
-    // The list read its folder itself (UpdateFileList), rather than taking another's reading.
-    void listRead();
     void OnItemChange(QObject* sender, const QString& path);
 
 protected:

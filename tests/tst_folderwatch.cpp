@@ -336,7 +336,9 @@ private slots:
         }
     }
 
-    // What a batch tells: what left, what arrived or changed, and only that.
+    // What a batch tells: what left, what arrived or changed, and only that. A name that is not
+    // there is told as gone even when this listing never held it: a list that read the folder
+    // itself meanwhile may hold it.
     void changeTellsWhatLeftAndWhatIsThere()
     {
         TestDir dir;
@@ -351,7 +353,7 @@ private slots:
         const FolderListing::Change change =
             listing.apply({"a.mp3", "b.mp3", "d.mp3", "cover.jpg", "never-there.mp3", ".."});
         QVERIFY(!change.whole);
-        QCOMPARE(change.gone, (QVector<QByteArray>{"a.mp3"}));
+        QCOMPARE(change.gone, (QVector<QByteArray>{"a.mp3", "never-there.mp3"}));
         QCOMPARE(rowNames(change.present), (QByteArrayList{"b.mp3", "cover.jpg", "d.mp3"}));
         QCOMPARE(rowNames(FolderListing::tracksOf(listing.rows())),
                  (QByteArrayList{"b.mp3", "c.MP3"}));
