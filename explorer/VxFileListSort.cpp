@@ -84,12 +84,30 @@ void VxFileListSort::appendUpper(QString& arena, const QString& caption) const
         *out++ = (c >= u'a' && c <= u'z') ? QChar(c.unicode() - (u'a' - u'A')) : c;
 }
 
+bool VxFileListSort::mayBeParentCaption(const ListingRow& row) const
+{
+    // A file's caption is its decoded name, or the name up to its last dot, and an ASCII byte
+    // first in the name decodes to itself: such a byte tells the caption's first character (or
+    // that the caption is empty, for a dot) without decoding the name.
+    if (row.kind != ListingRow::Kind::File && row.kind != ListingRow::Kind::Folder)
+        return true;
+    if (row.nameBytes.isEmpty())
+        return true;
+    const unsigned char first = static_cast<unsigned char>(row.nameBytes.at(0));
+    if (first >= 0x80)
+        return true;
+    if (m_parentCaption.isEmpty())
+        return first == '.';
+    return m_parentCaption.at(0).unicode() == first;
+}
+
 VxFileListSort::Key VxFileListSort::keyOf(const ListingRow& row, QString& arena) const
 {
     Key key;
     key.isDir = row.isFolder();
-    const QString caption = row.caption();
-    key.isParent = caption == m_parentCaption;
+    const bool captioned = m_column == vxcolumn::Name || mayBeParentCaption(row);
+    const QString caption = captioned ? row.caption() : QString();
+    key.isParent = captioned && caption == m_parentCaption;
     switch (m_column) {
     case vxcolumn::Name:
         key.offset = arena.size();

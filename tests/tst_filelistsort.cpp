@@ -82,6 +82,8 @@ private slots:
     void nameOrderFollowsLocaleCaseMapping();
     void sizeKey_data();
     void sizeKey();
+    void fileCaptionsEqualToTheParentsSortAsIt_data();
+    void fileCaptionsEqualToTheParentsSortAsIt();
 };
 
 // Under a Turkish locale "i" upper-cases to a dotted capital I, which sorts after Z.
@@ -258,6 +260,62 @@ void TestFileListSort::sizeKey()
     QCOMPARE(r.sizeKey(), key);
     if (!folder)
         QCOMPARE(r.subItem(ListingRow::SizeItem).section(u' ', 0, 0).toLongLong(), key);
+}
+
+// Any row whose caption is the parent caption sorts as the parent row, whatever the bytes of its
+// name: decided from the name's first byte where that byte tells, by the caption otherwise.
+void TestFileListSort::fileCaptionsEqualToTheParentsSortAsIt_data()
+{
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<bool>("hideExt");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("asParent");
+
+    QTest::newRow("ascii-equal") << u"[..]"_s << false << QByteArray("[..]") << true;
+    QTest::newRow("ascii-same-first-byte") << u"[..]"_s << false << QByteArray("[a]") << false;
+    QTest::newRow("ascii-other-first-byte")
+        << u"[..]"_s << false << QByteArray("01 a.mp3") << false;
+    QTest::newRow("extension-hidden-equal") << u"up"_s << true << QByteArray("up.mp3") << true;
+    QTest::newRow("non-ascii-parent")
+        << u"\u00e9t\u00e9"_s << false << QByteArray("\xc3\xa9t\xc3\xa9") << true;
+    QTest::newRow("non-ascii-parent-ascii-name")
+        << u"\u00e9t\u00e9"_s << false << QByteArray("ete") << false;
+    QTest::newRow("bom-then-parent") << u"up"_s << false << QByteArray("\xef\xbb\xbfup")
+                                     << (QString::fromUtf8("\xef\xbb\xbfup") == u"up"_s);
+    QTest::newRow("not-utf8") << u"\ufffd"_s << false << QByteArray("\xff") << true;
+    QTest::newRow("empty-parent-dot-only-hidden")
+        << QString() << true << QByteArray(".mp3") << true;
+    QTest::newRow("empty-parent-dot-name-shown")
+        << QString() << false << QByteArray(".mp3") << false;
+    QTest::newRow("empty-parent-plain-name") << QString() << true << QByteArray("a.mp3") << false;
+}
+
+void TestFileListSort::fileCaptionsEqualToTheParentsSortAsIt()
+{
+    QFETCH(QString, parent);
+    QFETCH(bool, hideExt);
+    QFETCH(QByteArray, name);
+    QFETCH(bool, asParent);
+
+    ListingTexts::Options options;
+    options.parentDirCaption = parent;
+    options.hideFileExt = hideExt;
+    const auto texts = std::make_shared<const ListingTexts>(options);
+    QVector<ListingRow> listing(2);
+    listing[0].nameBytes = name;
+    listing[0].mtimeNsec = 1;
+    listing[0].size = 1;
+    listing[1].nameBytes = "zz newer";
+    listing[1].mtimeNsec = 2;
+    listing[1].size = 5000000;
+    for (ListingRow& r : listing)
+        r.texts = texts;
+    QCOMPARE(listing.at(0).caption() == parent, asParent);
+    // Newest and largest first, but the parent row stays on top.
+    for (const int column : {vxcolumn::Modified, vxcolumn::Size}) {
+        const QVector<int> order = VxFileListSort(column, true, parent).order(listing);
+        QCOMPARE(order.first() == 0, asParent);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestFileListSort)
