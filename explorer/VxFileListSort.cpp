@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <vector>
 
 namespace vxsortkey {
 
@@ -169,8 +170,46 @@ int VxFileListSort::compare(const ListingRow& a, const ListingRow& b) const
     return compareKeys(first, second, arena);
 }
 
+QVector<int> VxFileListSort::orderByNumber(const QVector<ListingRow>& rows) const
+{
+    struct Entry
+    {
+        qint64 number;
+        int index;
+        bool isDir;
+    };
+    // Descending, the parent row stays first and every other pair compares the other way.
+    QVector<int> indexes;
+    indexes.reserve(rows.size());
+    std::vector<Entry> entries;
+    entries.reserve(size_t(rows.size()));
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const ListingRow& row = rows.at(i);
+        if (m_descending && mayBeParentCaption(row) && row.caption() == m_parentCaption) {
+            indexes.append(i);
+            continue;
+        }
+        entries.push_back(
+            {m_column == vxcolumn::Size ? row.sizeKey() : row.mtimeNsec, i, row.isFolder()});
+    }
+    // Ties go by row index: the order a stable sort gives.
+    const bool descending = m_descending;
+    std::sort(entries.begin(), entries.end(), [descending](const Entry& a, const Entry& b) {
+        if (a.isDir != b.isDir)
+            return a.isDir != descending;
+        if (a.number != b.number)
+            return (a.number < b.number) != descending;
+        return a.index < b.index;
+    });
+    for (const Entry& entry : entries)
+        indexes.append(entry.index);
+    return indexes;
+}
+
 QVector<int> VxFileListSort::order(const QVector<ListingRow>& rows) const
 {
+    if (m_column == vxcolumn::Size || m_column == vxcolumn::Modified)
+        return orderByNumber(rows);
     // The upper-cased names of all rows, one after another in one string.
     QString arena;
     if (m_column == vxcolumn::Name) {

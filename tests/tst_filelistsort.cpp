@@ -2,7 +2,12 @@
 #include "explorer/VxFileListSort.h"
 
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
 
 #include <memory>
 
@@ -82,6 +87,7 @@ private slots:
     void nameOrderFollowsLocaleCaseMapping();
     void sizeKey_data();
     void sizeKey();
+    void numberOrdersMatchThePairwiseRule();
     void fileCaptionsEqualToTheParentsSortAsIt_data();
     void fileCaptionsEqualToTheParentsSortAsIt();
 };
@@ -315,6 +321,47 @@ void TestFileListSort::fileCaptionsEqualToTheParentsSortAsIt()
     for (const int column : {vxcolumn::Modified, vxcolumn::Size}) {
         const QVector<int> order = VxFileListSort(column, true, parent).order(listing);
         QCOMPARE(order.first() == 0, asParent);
+    }
+}
+
+// Size and time orders, on many ties, folders, a parent row and far-apart times, are the rows
+// stably sorted by the pairwise rule (the parent row first when descending).
+void TestFileListSort::numberOrdersMatchThePairwiseRule()
+{
+    const quint32 seed = QRandomGenerator::global()->generate();
+    qInfo("seed %u", seed);
+    QRandomGenerator random(seed);
+    ListingTexts::Options options;
+    options.parentDirCaption = kParent;
+    const auto texts = std::make_shared<const ListingTexts>(options);
+    QVector<ListingRow> listing(300);
+    for (int i = 0; i < listing.size(); ++i) {
+        ListingRow& r = listing[i];
+        r.texts = texts;
+        const int kind = random.bounded(10);
+        r.kind = kind == 0 ? ListingRow::Kind::Folder : ListingRow::Kind::File;
+        r.nameBytes = QByteArray::number(i) + ".mp3";
+        r.size = qint64(random.bounded(4)) * 700;
+        r.mtimeNsec = kind == 1 ? std::numeric_limits<qint64>::min() / 2 - random.bounded(3)
+                                : qint64(random.bounded(5));
+    }
+    listing[77].kind = ListingRow::Kind::Parent;
+    listing[78].nameBytes = kParent.toUtf8();
+    for (const int column : {vxcolumn::Size, vxcolumn::Modified}) {
+        for (const bool descending : {false, true}) {
+            const VxFileListSort sort(column, descending, kParent);
+            QVector<int> expected(listing.size());
+            std::iota(expected.begin(), expected.end(), 0);
+            auto first = expected.begin();
+            if (descending)
+                first = std::stable_partition(expected.begin(), expected.end(), [&](int i) {
+                    return listing.at(i).caption() == kParent;
+                });
+            std::stable_sort(first, expected.end(), [&](int a, int b) {
+                return sort.compare(listing.at(a), listing.at(b)) < 0;
+            });
+            QCOMPARE(sort.order(listing), expected);
+        }
     }
 }
 
