@@ -294,12 +294,18 @@ QByteArray RenameJournal::fileName()
 
 bool RenameJournal::isPlainName(QByteArrayView name)
 {
-    if (name.isEmpty() || name.size() > kMaxNameBytes || name == "." || name == "..")
+    // Runs and undos check every name of their plan and history: the bytes searched by memchr,
+    // the few names refused compared only when the length matches.
+    const qsizetype size = name.size();
+    if (size == 0 || size > kMaxNameBytes)
         return false;
-    // Runs and undos check every name of their plan and history: searched by memchr.
-    const size_t size = size_t(name.size());
-    return std::memchr(name.data(), '/', size) == nullptr &&
-           std::memchr(name.data(), '\0', size) == nullptr && name != fileName();
+    if (size <= 2 && name.count('.') == size)
+        return false;
+    static const QByteArray journal = fileName();
+    if (size == journal.size() && name == journal)
+        return false;
+    return std::memchr(name.data(), '/', size_t(size)) == nullptr &&
+           std::memchr(name.data(), '\0', size_t(size)) == nullptr;
 }
 
 bool RenameJournal::isTemporaryName(const QByteArray& name)
