@@ -15,9 +15,10 @@
 // build folder, on disk, not tmpfs) unless --dir is given; HOME and XDG folders of the program
 // point inside it, so no user's history is touched.
 //
-//   bench_rename [--rounds N] [--quick | --large] [--seed S] [--dir FOLDER]
+//   bench_rename [--rounds N] [--quick | --large] [--seed S] [--dir FOLDER] [--program PATH]
 //
 // --quick runs 10,000 files only, --large the large case only: 99,998 files (see main).
+// --program times another build of the program (an earlier one, to compare).
 
 #include <algorithm>
 #include <chrono>
@@ -61,6 +62,7 @@ const char* caseName(Case c)
 
 std::string g_binDir;
 std::string g_home;
+std::string g_program;
 
 std::string fileName(int number)
 {
@@ -257,7 +259,7 @@ bool measure(const std::string& root, int files, Case c, int rounds, unsigned se
     const std::string tag = std::to_string(files) + '-' + std::to_string(int(c));
     const std::string programDir = root + "/program-" + tag;
     const std::string floorDir = root + "/floor-" + tag;
-    const std::string program = g_binDir + "/../app/ORVENFR";
+    const std::string& program = g_program;
     const std::string floorBin = g_binDir + "/rename_floor";
     const std::vector<int> forward = forwardNumbers(c, files, seed);
     std::vector<int> start(forward.size());
@@ -321,6 +323,7 @@ int main(int argc, char* argv[])
     bool large = false;
     unsigned seed = unsigned(std::random_device{}());
     g_binDir = selfDir();
+    g_program = g_binDir + "/../app/ORVENFR";
     std::string root = g_binDir + "/bench-rename-data";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -334,9 +337,11 @@ int main(int argc, char* argv[])
             seed = unsigned(std::strtoul(argv[++i], nullptr, 10));
         else if (arg == "--dir" && i + 1 < argc)
             root = argv[++i];
+        else if (arg == "--program" && i + 1 < argc)
+            g_program = argv[++i];
         else {
             std::fprintf(stderr, "usage: bench_rename [--rounds N] [--quick | --large] [--seed S] "
-                                 "[--dir FOLDER]\n");
+                                 "[--dir FOLDER] [--program PATH]\n");
             return 2;
         }
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <vector>
 
 namespace vxsortkey {
 
@@ -191,12 +192,30 @@ void VxFileListSort::appendUpper(QString& arena, const QString& caption) const
         *out++ = (c >= u'a' && c <= u'z') ? QChar(c.unicode() - (u'a' - u'A')) : c;
 }
 
+bool VxFileListSort::mayBeParentCaption(const ListingRow& row) const
+{
+    // A file's caption is its decoded name, or the name up to its last dot, and an ASCII byte
+    // first in the name decodes to itself: such a byte tells the caption's first character (or
+    // that the caption is empty, for a dot) without decoding the name.
+    if (row.kind != ListingRow::Kind::File && row.kind != ListingRow::Kind::Folder)
+        return true;
+    if (row.nameBytes.isEmpty())
+        return true;
+    const unsigned char first = static_cast<unsigned char>(row.nameBytes.at(0));
+    if (first >= 0x80)
+        return true;
+    if (m_parentCaption.isEmpty())
+        return first == '.';
+    return m_parentCaption.at(0).unicode() == first;
+}
+
 VxFileListSort::Key VxFileListSort::keyOf(const ListingRow& row, QString& arena) const
 {
     Key key;
     key.isDir = row.isFolder();
-    const QString caption = row.caption();
-    key.isParent = caption == m_parentCaption;
+    const bool captioned = m_column == vxcolumn::Name || mayBeParentCaption(row);
+    const QString caption = captioned ? row.caption() : QString();
+    key.isParent = captioned && caption == m_parentCaption;
     switch (m_column) {
     case vxcolumn::Name:
         key.offset = arena.size();
@@ -258,8 +277,46 @@ int VxFileListSort::compare(const ListingRow& a, const ListingRow& b) const
     return compareKeys(first, second, arena);
 }
 
+QVector<int> VxFileListSort::orderByNumber(const QVector<ListingRow>& rows) const
+{
+    struct Entry
+    {
+        qint64 number;
+        int index;
+        bool isDir;
+    };
+    // Descending, the parent row stays first and every other pair compares the other way.
+    QVector<int> indexes;
+    indexes.reserve(rows.size());
+    std::vector<Entry> entries;
+    entries.reserve(size_t(rows.size()));
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const ListingRow& row = rows.at(i);
+        if (m_descending && mayBeParentCaption(row) && row.caption() == m_parentCaption) {
+            indexes.append(i);
+            continue;
+        }
+        entries.push_back(
+            {m_column == vxcolumn::Size ? row.sizeKey() : row.mtimeNsec, i, row.isFolder()});
+    }
+    // Ties go by row index: the order a stable sort gives.
+    const bool descending = m_descending;
+    std::sort(entries.begin(), entries.end(), [descending](const Entry& a, const Entry& b) {
+        if (a.isDir != b.isDir)
+            return a.isDir != descending;
+        if (a.number != b.number)
+            return (a.number < b.number) != descending;
+        return a.index < b.index;
+    });
+    for (const Entry& entry : entries)
+        indexes.append(entry.index);
+    return indexes;
+}
+
 QVector<int> VxFileListSort::order(const QVector<ListingRow>& rows) const
 {
+    if (m_column == vxcolumn::Size || m_column == vxcolumn::Modified)
+        return orderByNumber(rows);
     // The upper-cased names of all rows, one after another in one string.
     QString arena;
     if (m_column == vxcolumn::Name) {

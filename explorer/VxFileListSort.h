@@ -73,7 +73,11 @@ private:
 
     // Appends `caption` in upper case by the locale's rules.
     void appendUpper(QString& arena, const QString& caption) const;
+    // False when the row's caption cannot be the parent folder's, told without making it.
+    bool mayBeParentCaption(const ListingRow& row) const;
     Key keyOf(const ListingRow& row, QString& arena) const;
+    // For the size and time columns: the numbers sorted in one array, no key per row.
+    QVector<int> orderByNumber(const QVector<ListingRow>& rows) const;
     int compareKeys(const Key& a, const Key& b, const QString& arena) const;
 
     int m_column;

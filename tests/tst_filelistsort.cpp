@@ -2,7 +2,12 @@
 #include "explorer/VxFileListSort.h"
 
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
 
 #include <memory>
 
@@ -82,6 +87,9 @@ private slots:
     void nameOrderFollowsLocaleCaseMapping();
     void sizeKey_data();
     void sizeKey();
+    void numberOrdersMatchThePairwiseRule();
+    void fileCaptionsEqualToTheParentsSortAsIt_data();
+    void fileCaptionsEqualToTheParentsSortAsIt();
 };
 
 // Under a Turkish locale "i" upper-cases to a dotted capital I, which sorts after Z.
@@ -258,6 +266,103 @@ void TestFileListSort::sizeKey()
     QCOMPARE(r.sizeKey(), key);
     if (!folder)
         QCOMPARE(r.subItem(ListingRow::SizeItem).section(u' ', 0, 0).toLongLong(), key);
+}
+
+// Any row whose caption is the parent caption sorts as the parent row, whatever the bytes of its
+// name: decided from the name's first byte where that byte tells, by the caption otherwise.
+void TestFileListSort::fileCaptionsEqualToTheParentsSortAsIt_data()
+{
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<bool>("hideExt");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("asParent");
+
+    QTest::newRow("ascii-equal") << u"[..]"_s << false << QByteArray("[..]") << true;
+    QTest::newRow("ascii-same-first-byte") << u"[..]"_s << false << QByteArray("[a]") << false;
+    QTest::newRow("ascii-other-first-byte")
+        << u"[..]"_s << false << QByteArray("01 a.mp3") << false;
+    QTest::newRow("extension-hidden-equal") << u"up"_s << true << QByteArray("up.mp3") << true;
+    QTest::newRow("non-ascii-parent")
+        << u"\u00e9t\u00e9"_s << false << QByteArray("\xc3\xa9t\xc3\xa9") << true;
+    QTest::newRow("non-ascii-parent-ascii-name")
+        << u"\u00e9t\u00e9"_s << false << QByteArray("ete") << false;
+    QTest::newRow("bom-then-parent") << u"up"_s << false << QByteArray("\xef\xbb\xbfup")
+                                     << (QString::fromUtf8("\xef\xbb\xbfup") == u"up"_s);
+    QTest::newRow("not-utf8") << u"\ufffd"_s << false << QByteArray("\xff") << true;
+    QTest::newRow("empty-parent-dot-only-hidden")
+        << QString() << true << QByteArray(".mp3") << true;
+    QTest::newRow("empty-parent-dot-name-shown")
+        << QString() << false << QByteArray(".mp3") << false;
+    QTest::newRow("empty-parent-plain-name") << QString() << true << QByteArray("a.mp3") << false;
+}
+
+void TestFileListSort::fileCaptionsEqualToTheParentsSortAsIt()
+{
+    QFETCH(QString, parent);
+    QFETCH(bool, hideExt);
+    QFETCH(QByteArray, name);
+    QFETCH(bool, asParent);
+
+    ListingTexts::Options options;
+    options.parentDirCaption = parent;
+    options.hideFileExt = hideExt;
+    const auto texts = std::make_shared<const ListingTexts>(options);
+    QVector<ListingRow> listing(2);
+    listing[0].nameBytes = name;
+    listing[0].mtimeNsec = 1;
+    listing[0].size = 1;
+    listing[1].nameBytes = "zz newer";
+    listing[1].mtimeNsec = 2;
+    listing[1].size = 5000000;
+    for (ListingRow& r : listing)
+        r.texts = texts;
+    QCOMPARE(listing.at(0).caption() == parent, asParent);
+    // Newest and largest first, but the parent row stays on top.
+    for (const int column : {vxcolumn::Modified, vxcolumn::Size}) {
+        const QVector<int> order = VxFileListSort(column, true, parent).order(listing);
+        QCOMPARE(order.first() == 0, asParent);
+    }
+}
+
+// Size and time orders, on many ties, folders, a parent row and far-apart times, are the rows
+// stably sorted by the pairwise rule (the parent row first when descending).
+void TestFileListSort::numberOrdersMatchThePairwiseRule()
+{
+    const quint32 seed = QRandomGenerator::global()->generate();
+    qInfo("seed %u", seed);
+    QRandomGenerator random(seed);
+    ListingTexts::Options options;
+    options.parentDirCaption = kParent;
+    const auto texts = std::make_shared<const ListingTexts>(options);
+    QVector<ListingRow> listing(300);
+    for (int i = 0; i < listing.size(); ++i) {
+        ListingRow& r = listing[i];
+        r.texts = texts;
+        const int kind = random.bounded(10);
+        r.kind = kind == 0 ? ListingRow::Kind::Folder : ListingRow::Kind::File;
+        r.nameBytes = QByteArray::number(i) + ".mp3";
+        r.size = qint64(random.bounded(4)) * 700;
+        r.mtimeNsec = kind == 1 ? std::numeric_limits<qint64>::min() / 2 - random.bounded(3)
+                                : qint64(random.bounded(5));
+    }
+    listing[77].kind = ListingRow::Kind::Parent;
+    listing[78].nameBytes = kParent.toUtf8();
+    for (const int column : {vxcolumn::Size, vxcolumn::Modified}) {
+        for (const bool descending : {false, true}) {
+            const VxFileListSort sort(column, descending, kParent);
+            QVector<int> expected(listing.size());
+            std::iota(expected.begin(), expected.end(), 0);
+            auto first = expected.begin();
+            if (descending)
+                first = std::stable_partition(expected.begin(), expected.end(), [&](int i) {
+                    return listing.at(i).caption() == kParent;
+                });
+            std::stable_sort(first, expected.end(), [&](int a, int b) {
+                return sort.compare(listing.at(a), listing.at(b)) < 0;
+            });
+            QCOMPARE(sort.order(listing), expected);
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestFileListSort)

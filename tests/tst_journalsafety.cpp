@@ -130,6 +130,8 @@ private slots:
     void cleanup();
     void namesStayInTheFolder_data();
     void namesStayInTheFolder();
+    void plainNames_data();
+    void plainNames();
     void oversizedJournal();
     void journalOverTheLimitIsNotWritten();
     void journalThatIsNotAFile_data();
@@ -495,6 +497,35 @@ void TestJournalSafety::journalOfTheEarlierVersion()
     recovery.carryOut(RenameRecovery::Action::Finish);
     QVERIFY(recovery.journalRemoved());
     QCOMPARE(snapshot(dir.pathBytes()), placed({"a.mp3>b.mp3", "b.mp3>a.mp3"}, true));
+}
+
+// The names a plan or a history may hold: one entry of the folder, never the journal itself.
+void TestJournalSafety::plainNames_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("dot") << QByteArray(".") << false;
+    QTest::newRow("dot-dot") << QByteArray("..") << false;
+    QTest::newRow("three-dots") << QByteArray("...") << true;
+    QTest::newRow("letter-dot") << QByteArray("a.") << true;
+    QTest::newRow("dot-letter") << QByteArray(".a") << true;
+    QTest::newRow("slash") << QByteArray("a/b") << false;
+    QTest::newRow("slash-last") << QByteArray("ab/") << false;
+    QTest::newRow("nul") << QByteArray("a\0b", 3) << false;
+    QTest::newRow("journal") << RenameJournal::fileName() << false;
+    QTest::newRow("journal-longer") << RenameJournal::fileName() + 'x' << true;
+    QTest::newRow("journal-other-case") << RenameJournal::fileName().toUpper() << true;
+    QTest::newRow("255-bytes") << QByteArray(255, 'a') << true;
+    QTest::newRow("256-bytes") << QByteArray(256, 'a') << false;
+    QTest::newRow("not-utf8") << QByteArray("\xff\xfe.mp3") << true;
+}
+
+void TestJournalSafety::plainNames()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, plain);
+    QCOMPARE(RenameJournal::isPlainName(name), plain);
 }
 
 QTEST_MAIN(TestJournalSafety)

@@ -14,9 +14,14 @@ NameIndex::NameIndex(size_t count)
 
 int NameIndex::insert(const std::vector<QByteArray>& names, int position)
 {
+    return insert(names, position, NameHash()(names[size_t(position)]));
+}
+
+int NameIndex::insert(const std::vector<QByteArray>& names, int position, size_t hash)
+{
     Q_ASSERT(!m_slots.empty());
+    Q_ASSERT(hash == NameHash()(names[size_t(position)]));
     const QByteArray& name = names[size_t(position)];
-    const size_t hash = NameHash()(name);
     for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
         Slot& slot = m_slots[i];
         if (slot.position < 0) {
@@ -30,9 +35,14 @@ int NameIndex::insert(const std::vector<QByteArray>& names, int position)
 
 int NameIndex::find(const std::vector<QByteArray>& names, const QByteArray& name) const
 {
+    return m_slots.empty() ? -1 : find(names, name, NameHash()(name));
+}
+
+int NameIndex::find(const std::vector<QByteArray>& names, const QByteArray& name, size_t hash) const
+{
+    Q_ASSERT(hash == NameHash()(name));
     if (m_slots.empty())
         return -1;
-    const size_t hash = NameHash()(name);
     for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
         const Slot& slot = m_slots[i];
         if (slot.position < 0)

@@ -36,6 +36,10 @@ public:
     int insert(const std::vector<QByteArray>& names, int position);
     // The position filed for a name equal to `name`, or -1.
     int find(const std::vector<QByteArray>& names, const QByteArray& name) const;
+    // The same with the name's NameHash given, for a caller that looks one name up in several
+    // indexes.
+    int insert(const std::vector<QByteArray>& names, int position, size_t hash);
+    int find(const std::vector<QByteArray>& names, const QByteArray& name, size_t hash) const;
 
 private:
     struct Slot

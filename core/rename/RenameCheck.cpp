@@ -52,13 +52,21 @@ RenameCheck::Result RenameCheck::check(const std::vector<RenameRequest>& rows,
     // its name taken whatever its row's fate.
     NameIndex fileOf(rows.size());
     std::vector<bool> filesOldName(rows.size(), false);
+    // Each key hashed once for all the indexes it is looked up in; a name is its own key on a
+    // volume that tells case.
+    const bool keysAreNames = !m_traits.caseInsensitive;
+    std::vector<size_t> oldKeyHashes(rows.size(), 0);
+    std::vector<size_t> newKeyHashes(rows.size(), 0);
     for (int i = 0; i < n; ++i) {
-        if (status[i] == RenameStatus::Pending && m_nameIndex.find(m_names, rows[i].oldName) < 0)
+        const size_t oldNameHash = NameHash()(rows[i].oldName);
+        if (status[i] == RenameStatus::Pending &&
+            m_nameIndex.find(m_names, rows[i].oldName, oldNameHash) < 0)
             status[i] = RenameStatus::SourceVanished;
         if (status[i] == RenameStatus::SourceVanished)
             continue;
         oldKeys[i] = key(rows[i].oldName);
-        filesOldName[i] = fileOf.insert(oldKeys, i) == i;
+        oldKeyHashes[i] = keysAreNames ? oldNameHash : NameHash()(oldKeys[i]);
+        filesOldName[i] = fileOf.insert(oldKeys, i, oldKeyHashes[i]) == i;
         if (!filesOldName[i] && status[i] == RenameStatus::Pending)
             status[i] = RenameStatus::DuplicateSource;
     }
@@ -75,8 +83,10 @@ RenameCheck::Result RenameCheck::check(const std::vector<RenameRequest>& rows,
         else if (name == rows[i].oldName) {
             status[i] = RenameStatus::Unchanged;
             newKeys[i] = oldKeys[i];
+            newKeyHashes[i] = oldKeyHashes[i];
         } else {
             newKeys[i] = key(name);
+            newKeyHashes[i] = NameHash()(newKeys[i]);
         }
     }
 
@@ -85,22 +95,26 @@ RenameCheck::Result RenameCheck::check(const std::vector<RenameRequest>& rows,
     NameIndex claimedBy(rows.size());
     for (int i = 0; i < n; ++i) {
         if (status[i] == RenameStatus::Unchanged)
-            claimedBy.insert(newKeys, i);
+            claimedBy.insert(newKeys, i, newKeyHashes[i]);
     }
     for (int i = 0; i < n; ++i) {
-        if (status[i] == RenameStatus::Pending && claimedBy.insert(newKeys, i) != i)
+        if (status[i] == RenameStatus::Pending &&
+            claimedBy.insert(newKeys, i, newKeyHashes[i]) != i)
             status[i] = RenameStatus::DuplicateTarget;
     }
 
     for (int i = 0; i < n; ++i) {
         if (status[i] != RenameStatus::Pending)
             continue;
-        const int holder = fileOf.find(oldKeys, newKeys[i]);
+        const int holder = fileOf.find(oldKeys, newKeys[i], newKeyHashes[i]);
         if (holder >= 0)
             result.holder[i] = holder;
-        else if (m_nameIndex.find(m_names, rows[i].newName) >= 0)
+        else if (m_nameIndex.find(m_names, rows[i].newName,
+                                  keysAreNames ? newKeyHashes[i] : NameHash()(rows[i].newName)) >=
+                 0)
             status[i] = RenameStatus::TargetExists;
-        else if (m_traits.caseInsensitive && m_keyIndex.find(m_keys, newKeys[i]) >= 0)
+        else if (m_traits.caseInsensitive &&
+                 m_keyIndex.find(m_keys, newKeys[i], newKeyHashes[i]) >= 0)
             status[i] = RenameStatus::TargetExistsIgnoringCase;
     }
 
@@ -114,7 +128,7 @@ RenameCheck::Result RenameCheck::check(const std::vector<RenameRequest>& rows,
     while (!staying.empty()) {
         const int s = staying.back();
         staying.pop_back();
-        const int wanting = claimedBy.find(newKeys, oldKeys[s]);
+        const int wanting = claimedBy.find(newKeys, oldKeys[s], oldKeyHashes[s]);
         if (wanting >= 0 && wanting != s && status[wanting] == RenameStatus::Pending) {
             status[wanting] = RenameStatus::BlockedBySkippedRow;
             staying.push_back(wanting);

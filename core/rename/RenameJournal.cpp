@@ -57,27 +57,32 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// The run's part of a temporary name: ".orven-tmp-", one to eight hexadecimal digits and "-";
-// empty when `name` is not a temporary name.
-QByteArray temporaryPrefixOf(const QByteArray& name)
+// The length of the run's part of a temporary name: ".orven-tmp-", one to eight hexadecimal
+// digits and "-"; 0 when `name` is not a temporary name.
+qsizetype temporaryPrefixLength(QByteArrayView name)
 {
     if (!name.startsWith(kTemporaryPrefix))
-        return QByteArray();
+        return 0;
     qsizetype at = kTemporaryPrefix.size();
     const qsizetype hexStart = at;
     while (at < name.size() && isHexDigit(name[at]))
         ++at;
     const qsizetype hexDigits = at - hexStart;
     if (hexDigits < 1 || hexDigits > 8 || at >= name.size() || name[at] != '-')
-        return QByteArray();
+        return 0;
     const qsizetype prefixEnd = at + 1;
     if (prefixEnd >= name.size())
-        return QByteArray();
+        return 0;
     for (qsizetype k = prefixEnd; k < name.size(); ++k) {
         if (!isDigit(name[k]))
-            return QByteArray();
+            return 0;
     }
-    return name.left(prefixEnd);
+    return prefixEnd;
+}
+
+QByteArray temporaryPrefixOf(const QByteArray& name)
+{
+    return name.left(temporaryPrefixLength(name));
 }
 
 bool isPlace(quint8 value)
@@ -100,11 +105,14 @@ bool rowFits(const RenamePlanRow& row, bool renamed, QByteArray* runPrefix)
         return false;
     if (row.tempName.isEmpty())
         return true;
-    const QByteArray prefix = temporaryPrefixOf(row.tempName);
+    // Checked in place: every cycle of a run has a temporary name.
+    const QByteArrayView prefix =
+        QByteArrayView(row.tempName).first(temporaryPrefixLength(row.tempName));
     if (prefix.isEmpty() || row.tempName.size() > kMaxNameBytes ||
         (!runPrefix->isEmpty() && prefix != *runPrefix))
         return false;
-    *runPrefix = prefix;
+    if (runPrefix->isEmpty())
+        *runPrefix = prefix.toByteArray();
     return true;
 }
 
@@ -286,8 +294,18 @@ QByteArray RenameJournal::fileName()
 
 bool RenameJournal::isPlainName(QByteArrayView name)
 {
-    return !name.isEmpty() && name.size() <= kMaxNameBytes && name != "." && name != ".." &&
-           !name.contains('/') && !name.contains('\0') && name != fileName();
+    // Runs and undos check every name of their plan and history: the bytes searched by memchr,
+    // the few names refused compared only when the length matches.
+    const qsizetype size = name.size();
+    if (size == 0 || size > kMaxNameBytes)
+        return false;
+    if (size <= 2 && name.count('.') == size)
+        return false;
+    static const QByteArray journal = fileName();
+    if (size == journal.size() && name == journal)
+        return false;
+    return std::memchr(name.data(), '/', size_t(size)) == nullptr &&
+           std::memchr(name.data(), '\0', size_t(size)) == nullptr;
 }
 
 bool RenameJournal::isTemporaryName(const QByteArray& name)

@@ -101,14 +101,21 @@ QByteArray newNameBytes(qint64 number, const QByteArray& oldNameBytes, qsizetype
 {
     const trackrules::NumberText text(number);
     const QLatin1String numberText = text.view();
-    const QByteArray title = newTitleBytes(oldNameBytes).mid(droppedLength);
+    const QByteArrayView whole = newTitleView(oldNameBytes);
+    const QByteArrayView title =
+        whole.sliced(std::clamp<qsizetype>(droppedLength, 0, whole.size()));
     // A hidden file stays hidden: its dot goes before the number.
     const bool hidden = oldNameBytes.startsWith('.');
-    QByteArray name;
-    name.reserve(1 + numberText.size() + 1 + title.size() + 4);
+    // Written in place, one allocation a name: a run names every file of the folder.
+    QByteArray name(qsizetype(hidden) + numberText.size() + 1 + title.size() + 4,
+                    Qt::Uninitialized);
+    char* out = name.data();
     if (hidden)
-        name.append('.');
-    name.append(numberText.data(), numberText.size()).append(' ').append(title).append(".mp3");
+        *out++ = '.';
+    out = std::copy_n(numberText.data(), numberText.size(), out);
+    *out++ = ' ';
+    out = std::copy_n(title.data(), title.size(), out);
+    std::copy_n(".mp3", 4, out);
     return name;
 }
 
