@@ -1,5 +1,6 @@
 #include "core/rename/RenameJournal.h"
 
+#include "core/rename/JournalNames.h"
 #include "core/rename/JournalOpen.h"
 #include "core/rename/TagRecord.h"
 #include "platform/SyncedFolder.h"
@@ -37,52 +38,12 @@ constexpr quint8 kTagTargetsRecord = 7;
 // follows, itself followed by its checksum.
 constexpr quint8 kTagRecord = 8;
 constexpr int kMaxRows = 10000000;
-constexpr int kMaxNameBytes = 255;
-const QByteArray kTemporaryPrefix = QByteArrayLiteral(".orven-tmp-");
 
 // Zeros, the usual remains of a write cut off by a power loss, never pass.
 quint32 recordCheck(quint8 type, quint8 mark, quint8 extra, quint32 value)
 {
     return ((quint32(type) << 24) | (quint32(mark) << 16) | (quint32(extra) << 8)) ^
            (value * 0x9E3779B1u) ^ 0xA5C3E1F7u;
-}
-
-bool isHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// The length of the run's part of a temporary name: ".orven-tmp-", one to eight hexadecimal
-// digits and "-"; 0 when `name` is not a temporary name.
-qsizetype temporaryPrefixLength(QByteArrayView name)
-{
-    if (!name.startsWith(kTemporaryPrefix))
-        return 0;
-    qsizetype at = kTemporaryPrefix.size();
-    const qsizetype hexStart = at;
-    while (at < name.size() && isHexDigit(name[at]))
-        ++at;
-    const qsizetype hexDigits = at - hexStart;
-    if (hexDigits < 1 || hexDigits > 8 || at >= name.size() || name[at] != '-')
-        return 0;
-    const qsizetype prefixEnd = at + 1;
-    if (prefixEnd >= name.size())
-        return 0;
-    for (qsizetype k = prefixEnd; k < name.size(); ++k) {
-        if (!isDigit(name[k]))
-            return 0;
-    }
-    return prefixEnd;
-}
-
-QByteArray temporaryPrefixOf(const QByteArray& name)
-{
-    return name.left(temporaryPrefixLength(name));
 }
 
 bool isPlace(quint8 value)
@@ -107,8 +68,8 @@ bool rowFits(const RenamePlanRow& row, bool renamed, QByteArray* runPrefix)
         return true;
     // Checked in place: every cycle of a run has a temporary name.
     const QByteArrayView prefix =
-        QByteArrayView(row.tempName).first(temporaryPrefixLength(row.tempName));
-    if (prefix.isEmpty() || row.tempName.size() > kMaxNameBytes ||
+        QByteArrayView(row.tempName).first(journalnames::temporaryPrefixLength(row.tempName));
+    if (prefix.isEmpty() || row.tempName.size() > journalnames::MaxNameBytes ||
         (!runPrefix->isEmpty() && prefix != *runPrefix))
         return false;
     if (runPrefix->isEmpty())
@@ -294,28 +255,17 @@ QByteArray RenameJournal::fileName()
 
 bool RenameJournal::isPlainName(QByteArrayView name)
 {
-    // Runs and undos check every name of their plan and history: the bytes searched by memchr,
-    // the few names refused compared only when the length matches.
-    const qsizetype size = name.size();
-    if (size == 0 || size > kMaxNameBytes)
-        return false;
-    if (size <= 2 && name.count('.') == size)
-        return false;
-    static const QByteArray journal = fileName();
-    if (size == journal.size() && name == journal)
-        return false;
-    return std::memchr(name.data(), '/', size_t(size)) == nullptr &&
-           std::memchr(name.data(), '\0', size_t(size)) == nullptr;
+    return journalnames::isPlainName(name, fileName());
 }
 
 bool RenameJournal::isTemporaryName(const QByteArray& name)
 {
-    return !temporaryPrefixOf(name).isEmpty();
+    return journalnames::temporaryPrefixLength(name) > 0;
 }
 
 QByteArray RenameJournal::runPrefixOf(const QByteArray& name)
 {
-    return temporaryPrefixOf(name);
+    return name.left(journalnames::temporaryPrefixLength(name));
 }
 
 bool RenameJournal::isHeld(const platform::SyncedFolder& folder)
