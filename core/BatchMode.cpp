@@ -26,6 +26,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <utility>
 
 namespace batchmode {
 
@@ -224,10 +225,11 @@ QString folderProblem(const QByteArray& folder)
 
 // `namesAfter` receives the name each file has after the run, in the rows' order.
 // `folderNames`: every name of the folder, from the listing the rows came from, when that
-// listing was read just now; its files then need no second look before the run.
+// listing was read just now; its files then need no second look before the run. The run takes
+// them over.
 int renameRows(const QByteArray& directory, const QVector<TrackRow>& rows, bool writeTrackTags,
                QTextStream& out, QTextStream& err, QByteArrayList* namesAfter,
-               const std::vector<QByteArray>* folderNames)
+               std::vector<QByteArray>* folderNames)
 {
     batchstop::deferSignals();
     renaming::RenameEngine engine;
@@ -239,7 +241,7 @@ int renameRows(const QByteArray& directory, const QVector<TrackRow>& rows, bool 
     std::vector<renaming::RenameRequest> requests = renamerequests::requestsOf(rows);
     if (folderNames)
         renamerequests::markSeen(&requests);
-    if (engine.prepare(directory, requests, folderNames))
+    if (engine.prepare(directory, std::move(requests), folderNames))
         batchstop::runEngine(engine);
     int failed = 0;
     int renamed = 0;

@@ -95,8 +95,7 @@ int undo(const QByteArray& folderPath, QTextStream& out, QTextStream& err)
     }
     renaming::RenameEngine engine;
     engine.setTagTargets(undo.tagTargets());
-    const std::vector<renaming::RenameRequest> requests = undo.requests();
-    if (!requests.empty() && engine.prepare(folderPath, requests))
+    if (!undo.requests().empty() && engine.prepare(folderPath, undo.requests()))
         batchstop::runEngine(engine);
     const int settleError = undo.settle(engine.requests(), engine.results());
     int failed = 0;

@@ -1,6 +1,7 @@
 #include "core/TrackPipeline.h"
 
 #include "core/TrackRules.h"
+#include "explorer/ListingTexts.h"
 #include "explorer/VxDateTimeFormat.h"
 #include "explorer/VxFileListRules.h"
 #include "explorer/VxFileListSort.h"
@@ -35,6 +36,27 @@ template <typename Rows, typename Order> void reorder(Rows* rows, const Order& o
             at = from;
         }
     }
+}
+
+// The order a click on the Name header gives, from the names' bytes with one key an entry (no
+// caption a row, no stable sort's buffer): the same order as VxFileListSort's for rows of files
+// and folders of one pass. Rows it does not cover (a parent or a drive row) go the list's way.
+std::vector<int> nameOrderOf(const QVector<ListingRow>& listing)
+{
+    const bool hideExt =
+        !listing.isEmpty() && listing.front().texts && listing.front().texts->hideFileExt();
+    const bool plain =
+        std::all_of(listing.cbegin(), listing.cend(), [hideExt](const ListingRow& row) {
+            return (row.kind == ListingRow::Kind::File || row.kind == ListingRow::Kind::Folder) &&
+                   row.texts && row.texts->hideFileExt() == hideExt;
+        });
+    if (!plain) {
+        const QVector<int> order = VxFileListSort(vxcolumn::Name, false, QString()).order(listing);
+        return std::vector<int>(order.cbegin(), order.cend());
+    }
+    return vxsortkey::nameOrder(
+        int(listing.size()), [&listing](int i) { return listing[i].nameBytes; },
+        [&listing](int i) { return listing[i].isFolder(); }, hideExt);
 }
 
 } // namespace
@@ -93,7 +115,7 @@ void sortTracks(QVector<TrackRow>* rows, int column)
 QVector<TrackRow> orderedTracks(QVector<ListingRow> listing, Order order)
 {
     // The window lists a folder sorted by name; a header click then sorts that list.
-    reorder(&listing, VxFileListSort(vxcolumn::Name, false, QString()).order(listing));
+    reorder(&listing, nameOrderOf(listing));
     if (order == Order::Size)
         reorder(&listing, VxFileListSort(vxcolumn::Size, true, QString()).order(listing));
     else if (order == Order::Date)

@@ -185,6 +185,18 @@ bool listFolder(const QByteArray& dir, std::vector<DirEntry>& out, int* error, T
 
 bool wildcardMatch(const QByteArray& pattern, const QByteArray& name)
 {
+    // "*" and a plain ending, as "*.mp3": the ending compared in place, with no backtracking
+    // through every name of a large folder.
+    if (pattern.startsWith('*')) {
+        const QByteArrayView ending = QByteArrayView(pattern).sliced(1);
+        if (!ending.contains('*') && !ending.contains('?')) {
+            if (name.size() < ending.size())
+                return false;
+            const char* at = name.constData() + (name.size() - ending.size());
+            return std::equal(ending.begin(), ending.end(), at,
+                              [](char a, char b) { return foldAscii(a) == foldAscii(b); });
+        }
+    }
     return matchFrom(pattern.constData(), pattern.constData() + pattern.size(), name.constData(),
                      name.constData() + name.size());
 }

@@ -64,6 +64,17 @@ private slots:
         QTest::newRow("star-ext/double-ext")
             << QByteArray("*.mp3") << QByteArray("a.mp3.mp3") << true;
         QTest::newRow("star-ext/bare-ext") << QByteArray("*.mp3") << QByteArray(".mp3") << true;
+        QTest::newRow("star-ext/shorter-name") << QByteArray("*.mp3") << QByteArray("mp3") << false;
+        QTest::newRow("star-ext/mixed-case") << QByteArray("*.Mp3") << QByteArray("a.mP3") << true;
+        QTest::newRow("star-ext/dot-differs")
+            << QByteArray("*.mp3") << QByteArray("a_mp3") << false;
+        QTest::newRow("star-ext/non-ascii-ending-exact")
+            << QByteArray("*\xc3\xa9") << QByteArray("caf\xc3\xa9") << true;
+        QTest::newRow("star-ext/non-ascii-ending-not-folded")
+            << QByteArray("*\xc3\xa9") << QByteArray("CAF\xc3\x89") << false;
+        QTest::newRow("star-ext/empty-name") << QByteArray("*.mp3") << QByteArray("") << false;
+        QTest::newRow("star-star-ext") << QByteArray("**.mp3") << QByteArray("x.mp3") << true;
+        QTest::newRow("star-ext-question") << QByteArray("*.mp?") << QByteArray("a.MP4") << true;
         QTest::newRow("question/one-char") << QByteArray("a?c") << QByteArray("aXc") << true;
         QTest::newRow("question/no-char") << QByteArray("a?c") << QByteArray("ac") << false;
         QTest::newRow("question/two-chars") << QByteArray("a?c") << QByteArray("aXYc") << false;

@@ -3,17 +3,19 @@
 #include "explorer/VxFileListRules.h"
 #include "platform/SyncedFolder.h"
 
+#include <utility>
+
 namespace renaming {
 
-RenameCheck::RenameCheck(const std::vector<QByteArray>& folderNames, platform::FsTraits traits)
-    : m_traits(traits), m_names(folderNames), m_nameIndex(folderNames.size())
+RenameCheck::RenameCheck(std::vector<QByteArray> folderNames, platform::FsTraits traits)
+    : m_traits(traits), m_names(std::move(folderNames)), m_nameIndex(m_names.size())
 {
     for (size_t i = 0; i < m_names.size(); ++i)
         m_nameIndex.insert(m_names, int(i));
     if (!m_traits.caseInsensitive)
         return;
-    m_keys.reserve(folderNames.size());
-    for (const QByteArray& name : folderNames)
+    m_keys.reserve(m_names.size());
+    for (const QByteArray& name : m_names)
         m_keys.push_back(key(name));
     m_keyIndex = NameIndex(m_keys.size());
     for (size_t i = 0; i < m_keys.size(); ++i)

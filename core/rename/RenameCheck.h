@@ -49,7 +49,7 @@ public:
     };
 
     RenameCheck() = default;
-    RenameCheck(const std::vector<QByteArray>& folderNames, platform::FsTraits traits);
+    RenameCheck(std::vector<QByteArray> folderNames, platform::FsTraits traits);
 
     const platform::FsTraits& traits() const { return m_traits; }
     // The name as the volume files it: itself, or folded when letter case is ignored.

@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <utility>
 
 namespace renaming {
 
@@ -74,22 +75,23 @@ RenameEngine::RenameEngine() = default;
 
 RenameEngine::~RenameEngine() = default;
 
-bool RenameEngine::prepare(const QByteArray& folderPath, const std::vector<RenameRequest>& requests,
-                           const std::vector<QByteArray>* folderNames)
+bool RenameEngine::prepare(const QByteArray& folderPath, std::vector<RenameRequest> requests,
+                           std::vector<QByteArray>* folderNames)
 {
     m_folderPath = absoluteFolderPath(folderPath);
-    m_rows = requests;
-    m_results.assign(requests.size(), RenameRowResult());
-    m_tagOutcomes.assign(requests.size(), TagWritePhase::Outcome());
-    for (size_t i = 0; i < requests.size(); ++i)
-        m_results[i].currentName = requests[i].oldName;
+    m_rows = std::move(requests);
+    m_results.assign(m_rows.size(), RenameRowResult());
+    m_tagOutcomes.assign(m_rows.size(), TagWritePhase::Outcome());
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        m_results[i].currentName = m_rows[i].oldName;
     m_plan = RenamePlan();
+    m_planInJournal = false;
     // A cancel after a prepare that fails early must find no group of an earlier run.
     m_state.clear();
     m_maxState.clear();
     m_settled.clear();
-    m_stepGroup.assign(requests.size(), -1);
-    m_stepIndex.assign(requests.size(), -1);
+    m_stepGroup.assign(m_rows.size(), -1);
+    m_stepIndex.assign(m_rows.size(), -1);
     m_stepsDone = 0;
     m_stepsCancelled = 0;
     m_finishError = 0;
@@ -104,7 +106,7 @@ bool RenameEngine::prepare(const QByteArray& folderPath, const std::vector<Renam
     std::vector<QByteArray> names;
     int readError = m_folder->openError();
     if (m_folder->isOpen() && folderNames)
-        names = *folderNames;
+        names = std::move(*folderNames);
     else if (m_folder->isOpen())
         readError = m_folder->readNames(&names);
     if (readError != 0) {
@@ -125,12 +127,12 @@ bool RenameEngine::prepare(const QByteArray& folderPath, const std::vector<Renam
         return false;
     }
 
-    std::vector<RenameStatus> preset(requests.size(), RenameStatus::Pending);
-    std::vector<quint64> inodes(requests.size(), 0);
-    for (size_t i = 0; i < requests.size(); ++i)
+    std::vector<RenameStatus> preset(m_rows.size(), RenameStatus::Pending);
+    std::vector<quint64> inodes(m_rows.size(), 0);
+    for (size_t i = 0; i < m_rows.size(); ++i)
         preset[i] = sourceStatus(*m_folder, &m_rows[i], &inodes[i]);
     const platform::FsTraits traits = platform::probeFileSystem(*m_folder, names);
-    const RenameCheck check(names, traits);
+    const RenameCheck check(std::move(names), traits);
     const QByteArray tempBase =
         ".orven-tmp-" + QByteArray::number(QRandomGenerator::global()->generate(), 16) + '-';
     m_tempBase = tempBase;
@@ -140,20 +142,20 @@ bool RenameEngine::prepare(const QByteArray& folderPath, const std::vector<Renam
     m_plan = RenamePlan::build(m_rows, check, std::move(preset), tempBase, inodes, exchange);
     m_mover = std::make_unique<RenameGroupMover>(*m_folder, m_journal);
 
-    const int groupCount = int(m_plan.groups().size());
+    const int groupCount = int(plan().groups().size());
     m_state.assign(size_t(groupCount), 0);
     m_maxState.assign(size_t(groupCount), 0);
     m_settled.assign(size_t(groupCount), false);
     int step = 0;
     for (int g = 0; g < groupCount; ++g) {
-        const std::vector<int>& members = m_plan.groups()[size_t(g)].rows;
+        const std::vector<int>& members = plan().groups()[size_t(g)].rows;
         for (int k = 0; k < int(members.size()); ++k, ++step) {
             m_stepGroup[size_t(step)] = g;
             m_stepIndex[size_t(step)] = k;
         }
     }
-    for (size_t i = 0; i < m_plan.rows().size(); ++i) {
-        const RenamePlanRow& row = m_plan.rows()[i];
+    for (size_t i = 0; i < plan().rows().size(); ++i) {
+        const RenamePlanRow& row = plan().rows()[i];
         if (row.group < 0)
             m_results[i].status = row.status;
     }
@@ -204,7 +206,7 @@ void RenameEngine::cancel()
         if (m_settled[g] || m_state[g] != 0)
             continue;
         m_settled[g] = true;
-        for (const int r : m_plan.groups()[g].rows)
+        for (const int r : plan().groups()[g].rows)
             m_results[size_t(r)].status = RenameStatus::Cancelled;
     }
     // Before the first step nothing is in hand: the run needs no journal.
@@ -221,7 +223,7 @@ void RenameEngine::skipCancelledSteps()
         const int g = m_stepGroup[size_t(m_stepsDone)];
         if (g >= 0 && !m_settled[size_t(g)])
             return;
-        if (g >= 0 && m_results[size_t(m_plan.groups()[size_t(g)].rows.front())].status ==
+        if (g >= 0 && m_results[size_t(plan().groups()[size_t(g)].rows.front())].status ==
                           RenameStatus::Cancelled)
             ++m_stepsCancelled;
         ++m_stepsDone;
@@ -239,7 +241,7 @@ bool RenameEngine::start()
             m_tagTargets.emplace_back(r, TrackTarget::numbered(r + 1, count));
     }
     // A run that only writes tags still needs its journal.
-    if ((m_plan.groups().empty() && m_tagTargets.empty()) || m_stopped)
+    if ((plan().groups().empty() && m_tagTargets.empty()) || m_stopped)
         return !m_stopped;
     // The record comes first and durably: a journal it does not list is not acted on unasked.
     int e = rememberPendingRun(*m_folder);
@@ -248,7 +250,8 @@ bool RenameEngine::start()
         return false;
     }
     m_journal.setTagTargets(m_tagTargets);
-    e = m_journal.create(*m_folder, m_plan);
+    // The journal keeps the plan from here: one copy of every row for the rest of the run.
+    e = m_journal.create(*m_folder, std::move(m_plan));
     if (e != 0) {
         // A journal that appeared since prepare() is another run's, and so is the record now.
         const bool othersJournal = platform::fileErrorOf(e) == platform::FileError::Exists;
@@ -259,8 +262,9 @@ bool RenameEngine::start()
                 othersJournal ? 0 : e);
         return false;
     }
+    m_planInJournal = true;
     // From here a journal whose plan is cut short is damaged, never a run that renamed nothing.
-    e = recordWholePlan(*m_folder, qint64(m_plan.rows().size()), m_journal.planDigest());
+    e = recordWholePlan(*m_folder, qint64(plan().rows().size()), m_journal.planDigest());
     if (e != 0) {
         m_journal.remove(*m_folder);
         forgetPendingRun(*m_folder);
@@ -275,7 +279,7 @@ void RenameEngine::advanceGroup(int g, int rowStep)
 {
     if (m_settled[size_t(g)])
         return;
-    const RenameGroup& group = m_plan.groups()[size_t(g)];
+    const RenameGroup& group = plan().groups()[size_t(g)];
     const int members = int(group.rows.size());
     // Spread the group's renames over its rows' steps, so the bar moves evenly (in 64 bits: a
     // cycle of some 50,000 files overflows the product).
@@ -335,15 +339,15 @@ void RenameEngine::settleGroup(int g, const RenameGroupMover::Result& failure)
 {
     m_settled[size_t(g)] = true;
     const int state = m_state[size_t(g)];
-    for (const int r : m_plan.groups()[size_t(g)].rows) {
-        const RenamePlanRow& row = m_plan.rows()[size_t(r)];
+    for (const int r : plan().groups()[size_t(g)].rows) {
+        const RenamePlanRow& row = plan().rows()[size_t(r)];
         RenameRowResult& result = m_results[size_t(r)];
-        const RenamePlan::Place place = m_plan.placeOf(r, state);
-        result.currentName = m_plan.nameAt(r, place);
+        const RenamePlan::Place place = plan().placeOf(r, state);
+        result.currentName = plan().nameAt(r, place);
         if (place == RenamePlan::Place::New) {
             result.status = RenameStatus::Renamed;
         } else if (place == RenamePlan::Place::Temporary) {
-            result.status = m_plan.groups()[size_t(g)].exchange
+            result.status = plan().groups()[size_t(g)].exchange
                                 ? RenameStatus::UnderAnotherName
                                 : RenameStatus::StrandedUnderTemporaryName;
             m_keepJournal = true;
@@ -366,7 +370,7 @@ bool RenameEngine::announceExchanges(int g)
 {
     if (g < m_journal.exchangesEnd() || m_journalBroken)
         return !m_journalBroken;
-    const int count = qMin(int(kExchangeBatch), int(m_plan.groups().size()) - g);
+    const int count = qMin(int(kExchangeBatch), int(plan().groups().size()) - g);
     const int e = m_journal.recordExchanges(g, count);
     if (e != 0) {
         abortJournal(e);
@@ -382,7 +386,6 @@ bool RenameEngine::useTemporaryNamesFrom(int g)
         abortJournal(e);
         return false;
     }
-    m_plan.dropExchangesFrom(g);
     return true;
 }
 
@@ -404,7 +407,7 @@ void RenameEngine::closePending()
         if (m_journalBroken) {
             result.error = m_journalError;
             result.journal = true;
-            result.row = m_plan.groups()[size_t(g)].rows[0];
+            result.row = plan().groups()[size_t(g)].rows[0];
         } else {
             result = m_mover->forward(g, &state);
         }
@@ -425,7 +428,7 @@ void RenameEngine::endPhaseIfDue(int g)
 {
     // After the last group the end of the run makes the folder durable anyway.
     if (m_renamesSincePhase < kPhaseRenames || m_journalBroken ||
-        g + 1 >= int(m_plan.groups().size()))
+        g + 1 >= int(plan().groups().size()))
         return;
     // Every group before the phase's end must be settled, the waiting cycles too.
     closePending();
@@ -450,7 +453,7 @@ void RenameEngine::abortJournal(int sysError)
         if (m_settled[g] || m_state[g] != 0)
             continue;
         m_settled[g] = true;
-        for (const int r : m_plan.groups()[g].rows) {
+        for (const int r : plan().groups()[g].rows) {
             m_results[size_t(r)].status = RenameStatus::JournalFailed;
             m_results[size_t(r)].sysError = sysError;
         }

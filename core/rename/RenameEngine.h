@@ -47,9 +47,9 @@ public:
     // file's name as listed, with the size and modification time the listing read; each
     // file is looked at once more unless its request was seen just now (RenameRequest::seen).
     // `folderNames`: every name of the folder, as the listing that made the requests read it
-    // just now; without them the folder is read again.
-    bool prepare(const QByteArray& folderPath, const std::vector<RenameRequest>& requests,
-                 const std::vector<QByteArray>* folderNames = nullptr);
+    // just now, taken over by the run (left empty); without them the folder is read again.
+    bool prepare(const QByteArray& folderPath, std::vector<RenameRequest> requests,
+                 std::vector<QByteArray>* folderNames = nullptr);
 
     // Records the run in the folder's history: called once the renames are durable and before
     // the journal goes (so a run killed in between is recovered, never lost from the history),
@@ -91,7 +91,7 @@ public:
     bool isCancelled() const { return m_cancelled; }
     bool isFinished() const { return m_stepsDone >= stepCount(); }
 
-    const RenamePlan& plan() const { return m_plan; }
+    const RenamePlan& plan() const { return m_planInJournal ? m_journal.plan() : m_plan; }
     const std::vector<RenameRowResult>& results() const { return m_results; }
     // The rows as they were asked for, for the report.
     const std::vector<RenameRequest>& requests() const { return m_rows; }
@@ -125,7 +125,9 @@ private:
     RenameJournal m_journal;
     std::unique_ptr<RenameGroupMover> m_mover;
     std::vector<RenameRequest> m_rows;
+    // The plan until the journal is written; the journal's own from then on.
     RenamePlan m_plan;
+    bool m_planInJournal = false;
     std::vector<RenameRowResult> m_results;
     std::vector<TagWritePhase::Outcome> m_tagOutcomes;
     QByteArray m_tempBase;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace renaming {
 
@@ -276,6 +277,11 @@ bool RenameJournal::isHeld(const platform::SyncedFolder& folder)
 
 int RenameJournal::create(const platform::SyncedFolder& folder, const RenamePlan& plan)
 {
+    return create(folder, RenamePlan(plan));
+}
+
+int RenameJournal::create(const platform::SyncedFolder& folder, RenamePlan&& plan)
+{
     QByteArray runPrefix;
     const QByteArray payload = encodePlan(plan, &runPrefix);
     // A plan its reader would refuse is never written: a recovery could not use it.
@@ -304,12 +310,12 @@ int RenameJournal::create(const platform::SyncedFolder& folder, const RenamePlan
 
     if (const int e = writeJournalFile(m_file, folder, fileName(), bytes); e != 0)
         return e;
-    m_plan = plan;
+    m_plan = std::move(plan);
     m_runPrefix = runPrefix;
     m_tagRecords.clear();
     m_planDigest = digest;
     m_readableRows.clear();
-    m_marks.assign(plan.groups().size(), Mark::None);
+    m_marks.assign(m_plan.groups().size(), Mark::None);
     m_lastIntent = Intent();
     m_exchangesEnd = 0;
     m_groupsDone = 0;

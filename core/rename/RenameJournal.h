@@ -88,6 +88,8 @@ public:
     // Writes the plan into a new journal and makes it and its folder entry durable; an error
     // of kind Exists when the folder has a journal already, TooLarge when the run's journal
     // could outgrow the limit (nothing is written then).
+    // A plan moved in is kept without a copy (and left as it was when nothing is written).
+    int create(const platform::SyncedFolder& folder, RenamePlan&& plan);
     int create(const platform::SyncedFolder& folder, const RenamePlan& plan);
     // Before create(): what the run writes into the tags (nothing when empty).
     void setTagTargets(TagTargets targets) { m_tagTargets = std::move(targets); }
