@@ -227,7 +227,7 @@ QString folderProblem(const QByteArray& folder)
 // `folderNames`: every name of the folder, from the listing the rows came from, when that
 // listing was read just now; its files then need no second look before the run. The run takes
 // them over.
-int renameRows(const QByteArray& directory, const QVector<TrackRow>& rows, bool writeTrackTags,
+int renameRows(const QByteArray& directory, QVector<TrackRow> rows, bool writeTrackTags,
                QTextStream& out, QTextStream& err, QByteArrayList* namesAfter,
                std::vector<QByteArray>* folderNames)
 {
@@ -241,15 +241,25 @@ int renameRows(const QByteArray& directory, const QVector<TrackRow>& rows, bool 
     std::vector<renaming::RenameRequest> requests = renamerequests::requestsOf(rows);
     if (folderNames)
         renamerequests::markSeen(&requests);
+    // The rows left out keep their names, in their places among the others; the rows themselves
+    // are let go before the run, which holds all it needs of them.
+    const qsizetype rowCount = rows.size();
+    std::vector<std::pair<qsizetype, QByteArray>> leftOut;
+    for (qsizetype i = 0; i < rowCount; ++i) {
+        if (rows[i].leftOut)
+            leftOut.emplace_back(i, rows[i].nameBytes);
+    }
+    rows = QVector<TrackRow>();
     if (engine.prepare(directory, std::move(requests), folderNames))
         batchstop::runEngine(engine);
     int failed = 0;
     int renamed = 0;
-    // The rows left out keep their names, in their places among the others.
+    namesAfter->reserve(rowCount);
     size_t next = 0;
-    for (const TrackRow& row : rows) {
-        if (row.leftOut)
-            namesAfter->append(row.nameBytes);
+    auto kept = leftOut.cbegin();
+    for (qsizetype i = 0; i < rowCount; ++i) {
+        if (kept != leftOut.cend() && kept->first == i)
+            namesAfter->append((kept++)->second);
         else if (next < engine.results().size())
             namesAfter->append(engine.results().at(next++).currentName);
     }
@@ -492,7 +502,7 @@ int runCommand(const Options& options, QTextStream& out, QTextStream& err)
             names.append(rows[i].nameBytes);
     } else {
         // Reading the tags takes a while: the files are looked at again before the run.
-        code = renameRows(directory, rows, options.writeTrackTags, out, err, &names,
+        code = renameRows(directory, std::move(rows), options.writeTrackTags, out, err, &names,
                           options.order == Order::Tag ? nullptr : &folderNames);
         if (options.entryOrder && !batchstop::requested())
             code = qMax(code, qMin(1, batchentryorder::write(directory, names, out, err)));

@@ -81,7 +81,10 @@ bool RenameEngine::prepare(const QByteArray& folderPath, std::vector<RenameReque
     m_folderPath = absoluteFolderPath(folderPath);
     m_rows = std::move(requests);
     m_results.assign(m_rows.size(), RenameRowResult());
-    m_tagOutcomes.assign(m_rows.size(), TagWritePhase::Outcome());
+    // A run that writes no tags has no outcome to keep for its rows.
+    m_tagOutcomes.clear();
+    if (m_writesTags || !m_givenTargets.empty())
+        m_tagOutcomes.assign(m_rows.size(), TagWritePhase::Outcome());
     for (size_t i = 0; i < m_rows.size(); ++i)
         m_results[i].currentName = m_rows[i].oldName;
     m_plan = RenamePlan();

@@ -71,7 +71,8 @@ public:
     // Instead: what given rows' tags are to hold once the renames are done (an undo puts back
     // what a run wrote); set before prepare().
     void setTagTargets(TagTargets targets) { m_givenTargets = std::move(targets); }
-    // After the run: each row's tag outcome (not tried for a file the run did not rename).
+    // After the run: each row's tag outcome (not tried for a file the run did not rename); none
+    // for a run that writes no tags.
     const std::vector<TagWritePhase::Outcome>& tagOutcomes() const { return m_tagOutcomes; }
 
     // One step per row.

@@ -66,14 +66,20 @@ void putName(QByteArray* out, const QByteArray& name)
     out->append(name);
 }
 
+// The bytes of one file's record.
+qsizetype fileRecordSize(const RecordedFile& file)
+{
+    return 2 + file.oldName.size() + 2 + file.newName.size() + 2 + 5 * 8 + 1 +
+           file.identity.fingerprint.size();
+}
+
 // One file's record, written in place: a run of many thousand files costs an append per field
 // otherwise.
 void putFile(QByteArray* out, const RecordedFile& file)
 {
     const platform::FileIdentity& id = file.identity;
     const qsizetype at = out->size();
-    out->resize(at + 2 + file.oldName.size() + 2 + file.newName.size() + 2 + 5 * 8 + 1 +
-                id.fingerprint.size());
+    out->resize(at + fileRecordSize(file));
     char* to = out->data() + at;
     const auto name = [&to](const QByteArray& bytes) {
         qToLittleEndian(quint16(bytes.size()), to);
@@ -108,15 +114,22 @@ QByteArray block(const QByteArray& payload, const Close& close)
 {
     QByteArray bytes;
     bytes.reserve(payload.size() + kSizeBytes + kCloseBytes);
-    putU64(&bytes, quint64(payload.size()));
+    bytes.resize(kSizeBytes);
     bytes.append(payload);
-    putU64(&bytes, quint64(payload.size()));
-    putU64(&bytes, close.lastSerial);
-    putU64(&bytes, close.runs);
-    putU8(&bytes, close.undoing ? 1 : 0);
-    bytes.append(QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256));
-    bytes.append(kEndTag);
+    closeBlock(&bytes, close);
     return bytes;
+}
+
+void closeBlock(QByteArray* bytes, const Close& close)
+{
+    const quint64 payloadSize = quint64(bytes->size() - kSizeBytes);
+    qToLittleEndian(payloadSize, bytes->data());
+    putU64(bytes, payloadSize);
+    putU64(bytes, close.lastSerial);
+    putU64(bytes, close.runs);
+    putU8(bytes, close.undoing ? 1 : 0);
+    bytes->append(QCryptographicHash::hash(*bytes, QCryptographicHash::Blake2b_256));
+    bytes->append(kEndTag);
 }
 
 // The payload of a whole block that begins at `at` and ends at `end`, with what its closing
@@ -402,21 +415,28 @@ int RunHistory::append(const RecordedRun& run, bool* appended)
         payloadSize > quint64(size - kFileTag.size() - kSizeBytes - kCloseBytes))
         return 0;
     const qint64 blockSize = qint64(payloadSize) + kSizeBytes + kCloseBytes;
-    QByteArray last;
     Close close;
-    const char* payload = nullptr;
-    qint64 payloadBytes = 0;
-    if (file.readAt(size - blockSize, blockSize, &last) != 0 || last.size() != blockSize ||
-        !last.endsWith(kEndTag) ||
-        !openBlock(last.constData(), blockSize, &close, &payload, &payloadBytes) || close.undoing ||
-        close.runs >= quint64(kMaxRuns))
-        return 0;
+    {
+        // The last block is read whole to be checked, and let go before the new one is made.
+        QByteArray last;
+        const char* payload = nullptr;
+        qint64 payloadBytes = 0;
+        if (file.readAt(size - blockSize, blockSize, &last) != 0 || last.size() != blockSize ||
+            !last.endsWith(kEndTag) ||
+            !openBlock(last.constData(), blockSize, &close, &payload, &payloadBytes) ||
+            close.undoing || close.runs >= quint64(kMaxRuns))
+            return 0;
+    }
     const quint64 serial = close.lastSerial + 1;
-    QByteArray runPayload;
-    // A file's record is its names and some 50 bytes.
-    runPayload.reserve(qsizetype(run.files.size()) * 80 + 64);
-    putRun(&runPayload, run, serial, RecordedRun::State::Done);
-    const QByteArray bytes = block(runPayload, {serial, close.runs + 1, false});
+    // Room for the whole block at once (the tags a run wrote, rare, may make it grow).
+    qsizetype recordBytes = 64;
+    for (const RecordedFile& file : run.files)
+        recordBytes += fileRecordSize(file);
+    QByteArray bytes;
+    bytes.reserve(recordBytes + kSizeBytes + kCloseBytes);
+    bytes.resize(kSizeBytes);
+    putRun(&bytes, run, serial, RecordedRun::State::Done);
+    closeBlock(&bytes, {serial, close.runs + 1, false});
     if (size + bytes.size() > kMaxBytes)
         return 0;
     meetUpdateHook();

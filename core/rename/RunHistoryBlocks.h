@@ -98,6 +98,9 @@ struct Close
 
 // A whole block: its size, `payload` and its closing part.
 QByteArray block(const QByteArray& payload, const Close& close);
+// The same block made in `bytes`, which holds kSizeBytes of room for the size and then the
+// payload: a large run's payload is never copied into a second buffer.
+void closeBlock(QByteArray* bytes, const Close& close);
 // The payload of a whole block of `size` bytes at `at`, with what its closing part says: false
 // when the checksum or the sizes do not match.
 bool openBlock(const char* at, qint64 size, Close* close, const char** payload,

@@ -184,6 +184,8 @@ QString recordRun(const QByteArray& folderPath,
 {
     Pairs renamed;
     std::vector<const renaming::RenameRequest*> seen;
+    renamed.reserve(results.size());
+    seen.reserve(results.size());
     TagsBefore tagsBefore;
     for (size_t i = 0; i < results.size() && i < requests.size(); ++i) {
         const bool tagged = i < tags.size() && tags[i].written;
