@@ -13,6 +13,8 @@
 
 #include <QTextStream>
 
+#include <utility>
+
 namespace batchundo {
 
 namespace {
@@ -95,7 +97,8 @@ int undo(const QByteArray& folderPath, QTextStream& out, QTextStream& err)
     }
     renaming::RenameEngine engine;
     engine.setTagTargets(undo.tagTargets());
-    if (!undo.requests().empty() && engine.prepare(folderPath, undo.requests()))
+    std::vector<renaming::RenameRequest> requests = undo.requests();
+    if (!requests.empty() && engine.prepare(folderPath, std::move(requests)))
         batchstop::runEngine(engine);
     const int settleError = undo.settle(engine.requests(), engine.results());
     int failed = 0;

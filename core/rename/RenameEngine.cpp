@@ -470,6 +470,8 @@ void RenameEngine::finish()
     closePending();
     if (!m_tagTargets.empty() && !m_journalBroken && !m_cancelled)
         writeTags();
+    // Every row has its result: the plan is not asked for again.
+    m_journal.dropPlan();
     // Until the renames are durable the journal is what a recovery after a power loss needs.
     m_finishError = m_folder->sync();
     if (m_finishError == 0)

@@ -92,6 +92,7 @@ public:
     bool isCancelled() const { return m_cancelled; }
     bool isFinished() const { return m_stepsDone >= stepCount(); }
 
+    // The run's plan, until the run ends (empty then).
     const RenamePlan& plan() const { return m_planInJournal ? m_journal.plan() : m_plan; }
     const std::vector<RenameRowResult>& results() const { return m_results; }
     // The rows as they were asked for, for the report.

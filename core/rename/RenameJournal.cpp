@@ -122,7 +122,9 @@ void writeRow(PlanWriter& out, const RenamePlanRow& row)
 }
 
 // The plan's bytes; empty when a row breaks the rule the reader checks.
-QByteArray encodePlan(const RenamePlan& plan, QByteArray* runPrefix)
+// The plan's bytes after `head` bytes left for the caller, with room for its checksum after them:
+// the journal is written from this one buffer, never a copy of a plan of many thousand rows.
+QByteArray encodePlan(const RenamePlan& plan, QByteArray* runPrefix, qsizetype head)
 {
     qsizetype size = 4 + 4;
     for (const RenamePlanRow& row : plan.rows()) {
@@ -132,8 +134,10 @@ QByteArray encodePlan(const RenamePlan& plan, QByteArray* runPrefix)
     }
     for (const RenameGroup& group : plan.groups())
         size += 1 + 1 + 4 + 4 * qsizetype(group.rows.size());
-    QByteArray payload(size, Qt::Uninitialized);
-    PlanWriter out(payload.data());
+    QByteArray payload;
+    payload.reserve(head + size + kDigestSize);
+    payload.resize(head + size);
+    PlanWriter out(payload.data() + head);
     out.number(qint32(plan.rows().size()));
     for (const RenamePlanRow& row : plan.rows())
         writeRow(out, row);
@@ -283,15 +287,15 @@ int RenameJournal::create(const platform::SyncedFolder& folder, const RenamePlan
 int RenameJournal::create(const platform::SyncedFolder& folder, RenamePlan&& plan)
 {
     QByteArray runPrefix;
-    const QByteArray payload = encodePlan(plan, &runPrefix);
+    const qsizetype head = kMagic.size() + kLengthSize;
+    QByteArray bytes = encodePlan(plan, &runPrefix, head);
     // A plan its reader would refuse is never written: a recovery could not use it.
-    if (payload.isEmpty())
+    if (bytes.isEmpty())
         return platform::errorNumber(platform::FileError::Invalid);
-    QByteArray bytes = kMagic;
-    bytes.resize(kMagic.size() + kLengthSize);
-    qToBigEndian(quint32(payload.size()), bytes.data() + kMagic.size());
-    bytes += payload;
-    const QByteArray digest = QCryptographicHash::hash(payload, QCryptographicHash::Md5);
+    std::memcpy(bytes.data(), kMagic.constData(), size_t(kMagic.size()));
+    qToBigEndian(quint32(bytes.size() - head), bytes.data() + kMagic.size());
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArrayView(bytes).sliced(head), QCryptographicHash::Md5);
     bytes += digest;
     if (!m_tagTargets.empty()) {
         if (!tagTargetsFit(m_tagTargets, plan))

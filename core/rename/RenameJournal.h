@@ -120,6 +120,9 @@ public:
     int remove(const platform::SyncedFolder& folder);
 
     const RenamePlan& plan() const { return m_plan; }
+    // Lets the plan go once every file of the run has its place: the file keeps it for a
+    // recovery, and the memory goes before the run is recorded.
+    void dropPlan() { m_plan = RenamePlan(); }
     // The plan's checksum, as its journal holds it (empty when no whole plan was read).
     const QByteArray& planDigest() const { return m_planDigest; }
     // For a journal whose plan could not be used: the old and new names of the rows that could

@@ -31,39 +31,81 @@ QString notRecorded(int sysError)
     return undotexts::entry(undotexts::NotRecorded).arg(platform::sysErrorText(sysError));
 }
 
-// Each file as its new name holds it now, just after the run. `seen`, when given, holds for each
-// renamed file what the run itself saw of it (a rename keeps inode, birth time, size and time):
-// where the volume tells files apart by birth time that is the file's identity, with no look
-// at the disk. A file whose tags the run wrote (`tags`) is looked at on the disk: its size and
-// time changed, and a copy put in its place is another inode with another birth time.
-RecordedRun recordedRun(const QByteArray& folderPath, const Pairs& renamed, qint64 finishedMsecs,
-                        const std::vector<const renaming::RenameRequest*>& seen = {},
-                        const TagsBefore& tags = {})
+// A file under `newName` as it is now, just after the run, added to `run`. `seen`, when given,
+// is what the run itself saw of the renamed file (a rename keeps inode, birth time, size and
+// time): where the volume tells files apart by birth time that is the file's identity, with no
+// look at the disk. A file whose tags the run wrote (`tagBefore`) is looked at on the disk: its
+// size and time changed, and a copy put in its place is another inode with another birth time.
+void addFile(RecordedRun* run, const platform::SyncedFolder& folder, platform::IdentityKind kind,
+             const QByteArray& oldName, const QByteArray& newName,
+             const renaming::RenameRequest* seen, const renaming::TrackTagBefore* tagBefore)
+{
+    renaming::RecordedFile file{oldName, newName, {}, false, false, {}};
+    if (tagBefore) {
+        file.tagged = true;
+        file.tagBefore = *tagBefore;
+    }
+    if (!file.tagged && kind == platform::IdentityKind::BirthTime && seen && seen->inode != 0 &&
+        seen->birthKnown) {
+        file.identity.kind = kind;
+        file.identity.inode = seen->inode;
+        file.identity.birthNsec = seen->birthNsec;
+        file.identity.size = seen->size;
+        file.identity.mtimeNsec = seen->mtimeNsec;
+        run->files.push_back(std::move(file));
+    } else if (platform::fileIdentity(folder, newName, kind, &file.identity) == 0) {
+        run->files.push_back(std::move(file));
+    }
+}
+
+RecordedRun startedRun(qint64 finishedMsecs)
 {
     RecordedRun run;
     run.finishedMsecs = finishedMsecs != 0 ? finishedMsecs : QDateTime::currentMSecsSinceEpoch();
+    return run;
+}
+
+// Each file as its new name holds it now, just after the run (addFile).
+RecordedRun recordedRun(const QByteArray& folderPath, const Pairs& renamed, qint64 finishedMsecs,
+                        const TagsBefore& tags = {})
+{
+    RecordedRun run = startedRun(finishedMsecs);
     const platform::SyncedFolder folder(folderPath);
     const platform::IdentityKind kind = platform::identityKind(folder);
     run.files.reserve(renamed.size());
-    for (size_t i = 0; i < renamed.size(); ++i) {
-        const auto& [oldName, newName] = renamed[i];
-        renaming::RecordedFile file{oldName, newName, {}, false, false, {}};
-        if (const auto tagged = tags.find(newName); tagged != tags.end()) {
-            file.tagged = true;
-            file.tagBefore = tagged->second;
-        }
-        const renaming::RenameRequest* request = i < seen.size() ? seen[i] : nullptr;
-        if (!file.tagged && kind == platform::IdentityKind::BirthTime && request &&
-            request->inode != 0 && request->birthKnown) {
-            file.identity.kind = kind;
-            file.identity.inode = request->inode;
-            file.identity.birthNsec = request->birthNsec;
-            file.identity.size = request->size;
-            file.identity.mtimeNsec = request->mtimeNsec;
-            run.files.push_back(std::move(file));
-        } else if (platform::fileIdentity(folder, newName, kind, &file.identity) == 0) {
-            run.files.push_back(std::move(file));
-        }
+    for (const auto& [oldName, newName] : renamed) {
+        const auto tagged = tags.find(newName);
+        addFile(&run, folder, kind, oldName, newName, nullptr,
+                tagged != tags.end() ? &tagged->second : nullptr);
+    }
+    return run;
+}
+
+// The same for a run's own rows, read from them in place: every renamed file, and every file
+// whose tags the run wrote under the name it kept.
+RecordedRun recordedRun(const QByteArray& folderPath,
+                        const std::vector<renaming::RenameRequest>& requests,
+                        const std::vector<renaming::RenameRowResult>& results, qint64 finishedMsecs,
+                        const std::vector<renaming::TagWritePhase::Outcome>& tags)
+{
+    RecordedRun run = startedRun(finishedMsecs);
+    const size_t rows = std::min(results.size(), requests.size());
+    const auto renamed = [&results](size_t i) {
+        return results[i].status == renaming::RenameStatus::Renamed;
+    };
+    const auto tagged = [&tags](size_t i) { return i < tags.size() && tags[i].written; };
+    size_t count = 0;
+    for (size_t i = 0; i < rows; ++i)
+        count += renamed(i) || tagged(i) ? 1 : 0;
+    const platform::SyncedFolder folder(folderPath);
+    const platform::IdentityKind kind = platform::identityKind(folder);
+    run.files.reserve(count);
+    for (size_t i = 0; i < rows; ++i) {
+        if (!renamed(i) && !tagged(i))
+            continue;
+        const renaming::RenameRequest& request = requests[i];
+        addFile(&run, folder, kind, request.oldName, renamed(i) ? request.newName : request.oldName,
+                renamed(i) ? &request : nullptr, tagged(i) ? &tags[i].before : nullptr);
     }
     return run;
 }
@@ -109,14 +151,13 @@ int runEndedAt(const renaming::RunHistory& history, qint64 ended)
 // run ended, as the run gives it or as a recovered run's journal says it was being recorded.
 // `placed`: for a recovery, every file of its plan that was found, from its old name to where
 // it is now; they confirm the folder to its history as the run's renamed files do.
-QString record(const QByteArray& folderPath, const Pairs& renamed, bool settlesUndo, qint64 ended,
-               const renaming::NameSet& planned = {}, const Pairs& placed = {},
-               const std::vector<const renaming::RenameRequest*>& seen = {},
-               const TagsBefore& tags = {})
+// `run`: the files as recordedRun() read them, before the history is locked (reading the files'
+// bytes takes a while).
+QString record(const QByteArray& folderPath, RecordedRun run, const Pairs& renamed,
+               bool settlesUndo, qint64 ended, const renaming::NameSet& planned = {},
+               const Pairs& placed = {})
 {
     renaming::RunHistory history(folderPath);
-    // Read before the history is locked: reading the files' bytes takes a while.
-    RecordedRun run = recordedRun(folderPath, renamed, ended, seen, tags);
     // The recovered run may have recorded itself before it was killed: that record is
     // replaced by where the recovery left its files.
     const bool mayBeRecorded = settlesUndo && ended != 0;
@@ -182,26 +223,16 @@ QString recordRun(const QByteArray& folderPath,
                   const std::vector<renaming::RenameRowResult>& results, qint64 finishedMsecs,
                   const std::vector<renaming::TagWritePhase::Outcome>& tags)
 {
-    Pairs renamed;
-    std::vector<const renaming::RenameRequest*> seen;
-    renamed.reserve(results.size());
-    seen.reserve(results.size());
-    TagsBefore tagsBefore;
-    for (size_t i = 0; i < results.size() && i < requests.size(); ++i) {
-        const bool tagged = i < tags.size() && tags[i].written;
-        if (results[i].status == renaming::RenameStatus::Renamed) {
-            renamed.emplace_back(requests[i].oldName, requests[i].newName);
-            seen.push_back(&requests[i]);
-        } else if (tagged) {
-            renamed.emplace_back(requests[i].oldName, requests[i].oldName);
-            seen.push_back(nullptr);
-        }
-        if (tagged)
-            tagsBefore.emplace(renamed.back().second, tags[i].before);
-    }
-    if (renamed.empty())
+    const size_t rows = std::min(results.size(), requests.size());
+    bool changed = false;
+    for (size_t i = 0; i < rows && !changed; ++i)
+        changed = results[i].status == renaming::RenameStatus::Renamed ||
+                  (i < tags.size() && tags[i].written);
+    if (!changed)
         return QString();
-    return record(folderPath, renamed, false, finishedMsecs, {}, {}, seen, tagsBefore);
+    RecordedRun run = recordedRun(folderPath, requests, results, finishedMsecs, tags);
+    // A plain run is appended; the names it renamed are asked for by a recovery's record alone.
+    return record(folderPath, std::move(run), {}, false, finishedMsecs);
 }
 
 QString recordRecovery(const renaming::RenameRecovery& recovery)
@@ -228,8 +259,10 @@ QString recordRecovery(const renaming::RenameRecovery& recovery)
         }
         tagsBefore.emplace(name, before);
     }
-    return record(recovery.folderPath(), renamed, true, recovery.recordedRunEnd(), planned, placed,
-                  {}, tagsBefore);
+    return record(
+        recovery.folderPath(),
+        recordedRun(recovery.folderPath(), renamed, recovery.recordedRunEnd(), tagsBefore), renamed,
+        true, recovery.recordedRunEnd(), planned, placed);
 }
 
 } // namespace runrecorder
