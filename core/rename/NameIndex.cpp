@@ -22,13 +22,14 @@ int NameIndex::insert(const std::vector<QByteArray>& names, int position, size_t
     Q_ASSERT(!m_slots.empty());
     Q_ASSERT(hash == NameHash()(names[size_t(position)]));
     const QByteArray& name = names[size_t(position)];
+    const quint32 check = checkOf(hash);
     for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
         Slot& slot = m_slots[i];
         if (slot.position < 0) {
-            slot = {hash, position};
+            slot = {check, position};
             return position;
         }
-        if (slot.hash == hash && names[size_t(slot.position)] == name)
+        if (slot.check == check && names[size_t(slot.position)] == name)
             return slot.position;
     }
 }
@@ -43,11 +44,12 @@ int NameIndex::find(const std::vector<QByteArray>& names, const QByteArray& name
     Q_ASSERT(hash == NameHash()(name));
     if (m_slots.empty())
         return -1;
+    const quint32 check = checkOf(hash);
     for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
         const Slot& slot = m_slots[i];
         if (slot.position < 0)
             return -1;
-        if (slot.hash == hash && names[size_t(slot.position)] == name)
+        if (slot.check == check && names[size_t(slot.position)] == name)
             return slot.position;
     }
 }

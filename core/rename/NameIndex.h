@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtGlobal>
 
 #include <functional>
 #include <string_view>
@@ -42,11 +43,14 @@ public:
     int find(const std::vector<QByteArray>& names, const QByteArray& name, size_t hash) const;
 
 private:
+    // Eight bytes: the hash's top half tells most names apart without reading them, and twice
+    // as many slots fit a cache line and a page as with the whole hash.
     struct Slot
     {
-        size_t hash = 0;
-        int position = -1;
+        quint32 check = 0;
+        qint32 position = -1;
     };
+    static quint32 checkOf(size_t hash) { return quint32(quint64(hash) >> 32); }
 
     std::vector<Slot> m_slots;
     size_t m_mask = 0;

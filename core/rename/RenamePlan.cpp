@@ -1,8 +1,30 @@
 #include "core/rename/RenamePlan.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace renaming {
+
+namespace {
+
+// `base` followed by `number` in decimal, written in place: a reversed folder has a cycle, and a
+// temporary name, for every two files.
+QByteArray temporaryName(const QByteArray& base, int number)
+{
+    char digits[12];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    QByteArray name(base.size() + count, Qt::Uninitialized);
+    char* out = std::copy(base.cbegin(), base.cend(), name.data());
+    while (count > 0)
+        *out++ = digits[--count];
+    return name;
+}
+
+} // namespace
 
 RenamePlan::RenamePlan(std::vector<RenamePlanRow> rows, std::vector<RenameGroup> groups)
     : m_rows(std::move(rows)), m_groups(std::move(groups))
@@ -76,9 +98,9 @@ RenamePlan RenamePlan::build(const std::vector<RenameRequest>& requests, const R
         // A group of swaps keeps a temporary name too, for a volume that refuses the swaps.
         cycle.exchange = exchange && cycle.rows.size() >= 2;
         // Only digits follow the run's prefix: a recovery refuses any other temporary name.
-        QByteArray temp = tempBase + QByteArray::number(cycles++);
+        QByteArray temp = temporaryName(tempBase, cycles++);
         while (check.isTaken(temp) || newKeyIndex.find(newKeys, check.key(temp)) >= 0)
-            temp = tempBase + QByteArray::number(cycles++);
+            temp = temporaryName(tempBase, cycles++);
         rows[size_t(i)].tempName = temp;
         groups.push_back(std::move(cycle));
     }
