@@ -4,10 +4,12 @@
 // with its fdatasync, the same renames (a no-replace rename per file of a chain, k-1 exchanges
 // per cycle of k files, as the program does where the volume can swap) and one folder fsync.
 // Three cases: every number +1 (one chain), full reversal (cycles of two) and a seeded random
-// permutation (cycles of any length). Each program folder starts with a history of 10 earlier
-// runs of all its files; each round adds one run and undoes it. Rounds interleave program and
-// floor, alternating which goes first, after a sync(); every file is checked by its contents
-// after every process. The minimum and the median over the rounds are printed with ratios.
+// permutation (cycles of any length). Where the program swaps, a second floor also looks at each
+// file once before its first exchange, as the program's check does. Each program folder starts
+// with a history of 10 earlier runs of all its files; each round adds one run and undoes it.
+// Rounds interleave the program and the floors, each round beginning with another, after a
+// sync(); every file is checked by its contents after every process. The minimum and the median
+// over the rounds are printed with ratios.
 //
 // Left out: the time to read the files' tags (the files are a few bytes, no tags), the cold
 // cache (folders are fresh in the page cache), a playlist, and the window; the history of a
@@ -15,9 +17,11 @@
 // build folder, on disk, not tmpfs) unless --dir is given; HOME and XDG folders of the program
 // point inside it, so no user's history is touched.
 //
-//   bench_rename [--rounds N] [--quick | --large] [--seed S] [--dir FOLDER] [--program PATH]
+//   bench_rename [--rounds N] [--quick | --large | --growth] [--seed S] [--dir FOLDER]
+//                [--program PATH]
 //
 // --quick runs 10,000 files only, --large the large case only: 99,998 files (see main).
+// --growth times 40 runs of one 20,000-file folder one after the other (see measureGrowth).
 // --program times another build of the program (an earlier one, to compare).
 
 #include <algorithm>
@@ -189,8 +193,9 @@ bool check(const std::string& folder, const std::vector<int>& numbers, bool forw
 }
 
 // The floor's renames for moving file i from number from[i] to number to[i]: chains from their
-// free end, cycles as k-1 exchanges.
-std::string floorOps(const std::vector<int>& from, const std::vector<int>& to)
+// free end, cycles as k-1 exchanges. With `looks`, each file of a cycle is looked at once, just
+// before its first exchange, as the program checks what it swaps.
+std::string floorOps(const std::vector<int>& from, const std::vector<int>& to, bool looks)
 {
     const size_t limit = from.size() + 2;
     std::vector<int> dest(limit, 0);
@@ -218,7 +223,11 @@ std::string floorOps(const std::vector<int>& from, const std::vector<int>& to)
         if (dest[k] == 0 || done[k])
             continue;
         done[k] = true;
+        if (looks)
+            ops += "L\t" + fileName(int(k)) + "\t\n";
         for (int at = dest[k]; at != int(k); at = dest[size_t(at)]) {
+            if (looks)
+                ops += "L\t" + fileName(at) + "\t\n";
             ops += "X\t" + fileName(int(k)) + '\t' + fileName(at) + '\n';
             done[size_t(at)] = true;
         }
@@ -242,38 +251,57 @@ long long median(std::vector<long long> values)
 }
 
 void print(int files, Case c, const char* what, const std::vector<long long>& program,
-           const std::vector<long long>& floor)
+           const std::vector<long long>& floor, const char* floorName)
 {
     const long long pMin = *std::min_element(program.begin(), program.end());
     const long long fMin = *std::min_element(floor.begin(), floor.end());
-    std::printf("%7d files  %-9s %-7s program min %8.1f median %8.1f ms | floor min %8.1f "
+    std::printf("%7d files  %-9s %-7s program min %8.1f median %8.1f ms | %-11s min %8.1f "
                 "median %8.1f ms | ratio min %.2fx median %.2fx\n",
-                files, caseName(c), what, pMin / 1000.0, median(program) / 1000.0, fMin / 1000.0,
-                median(floor) / 1000.0, double(pMin) / double(fMin),
+                files, caseName(c), what, pMin / 1000.0, median(program) / 1000.0, floorName,
+                fMin / 1000.0, median(floor) / 1000.0, double(pMin) / double(fMin),
                 double(median(program)) / double(median(floor)));
     std::fflush(stdout);
 }
 
+// One of the processes a round times: the program or a floor, each on a folder of its own.
+struct Runner
+{
+    std::string folder;
+    std::string opsForward; // empty for the program
+    std::string opsBack;
+    std::vector<long long> forward;
+    std::vector<long long> back;
+};
+
 bool measure(const std::string& root, int files, Case c, int rounds, unsigned seed)
 {
     const std::string tag = std::to_string(files) + '-' + std::to_string(int(c));
-    const std::string programDir = root + "/program-" + tag;
-    const std::string floorDir = root + "/floor-" + tag;
     const std::string& program = g_program;
     const std::string floorBin = g_binDir + "/rename_floor";
     const std::vector<int> forward = forwardNumbers(c, files, seed);
     std::vector<int> start(forward.size());
     for (size_t i = 0; i < start.size(); ++i)
         start[i] = int(i);
-    if (!makeFolder(programDir, forward) || !makeFolder(floorDir, forward)) {
-        std::fprintf(stderr, "cannot make the folders under %s\n", root.c_str());
-        return false;
+    // The program; the floor; where the program swaps, the floor with the swaps' looks too.
+    std::vector<Runner> runners(c == Case::Shift ? 2 : 3);
+    runners[0].folder = root + "/program-" + tag;
+    for (size_t r = 1; r < runners.size(); ++r) {
+        const bool looks = r == 2;
+        Runner& runner = runners[r];
+        runner.folder = root + (looks ? "/floor-looks-" : "/floor-") + tag;
+        runner.opsForward = root + (looks ? "/ops-looks-forward-" : "/ops-forward-") + tag;
+        runner.opsBack = root + (looks ? "/ops-looks-back-" : "/ops-back-") + tag;
+        if (!writeFile(runner.opsForward, floorOps(start, forward, looks)) ||
+            !writeFile(runner.opsBack, floorOps(forward, start, looks)))
+            return false;
     }
-    const std::string opsForward = root + "/ops-forward-" + tag;
-    const std::string opsBack = root + "/ops-back-" + tag;
-    if (!writeFile(opsForward, floorOps(start, forward)) ||
-        !writeFile(opsBack, floorOps(forward, start)))
-        return false;
+    for (const Runner& runner : runners) {
+        if (!makeFolder(runner.folder, forward)) {
+            std::fprintf(stderr, "cannot make the folders under %s\n", root.c_str());
+            return false;
+        }
+    }
+    const std::string& programDir = runners[0].folder;
     // Ten earlier runs: every file one number up and back again, five times.
     for (int run = 0; run < 10; ++run) {
         if (runProcess({program, "--rename", programDir, "--start", run % 2 == 0 ? "1" : "0"}) < 0)
@@ -285,32 +313,65 @@ bool measure(const std::string& root, int files, Case c, int rounds, unsigned se
         c == Case::Shift
             ? std::vector<std::string>{program, "--rename", programDir, "--start", "1"}
             : std::vector<std::string>{program, "--rename", programDir, "--order", "date"};
-    std::vector<long long> renameTimes, undoTimes, floorForward, floorBack;
     for (int round = 0; round < rounds; ++round) {
         for (int step = 0; step < 2; ++step) {
-            const bool programFirst = round % 2 == 0;
             const bool forwardStep = step == 0;
-            for (int turn = 0; turn < 2; ++turn) {
-                const bool isProgram = (turn == 0) == programFirst;
+            // Each round begins with another of the processes.
+            for (size_t turn = 0; turn < runners.size(); ++turn) {
+                Runner& runner = runners[(turn + size_t(round)) % runners.size()];
+                const bool isProgram = &runner == &runners[0];
                 ::sync();
-                long long t = 0;
-                if (isProgram) {
-                    t = runProcess(forwardStep
-                                       ? renameArgs
-                                       : std::vector<std::string>{program, "--undo", programDir});
-                    (forwardStep ? renameTimes : undoTimes).push_back(t);
-                } else {
-                    t = runProcess({floorBin, floorDir, forwardStep ? opsForward : opsBack});
-                    (forwardStep ? floorForward : floorBack).push_back(t);
-                }
-                const std::string& folder = isProgram ? programDir : floorDir;
-                if (t < 0 || !check(folder, forwardStep ? forward : start, forwardStep))
+                const long long t =
+                    isProgram
+                        ? runProcess(forwardStep
+                                         ? renameArgs
+                                         : std::vector<std::string>{program, "--undo", programDir})
+                        : runProcess({floorBin, runner.folder,
+                                      forwardStep ? runner.opsForward : runner.opsBack});
+                (forwardStep ? runner.forward : runner.back).push_back(t);
+                if (t < 0 || !check(runner.folder, forwardStep ? forward : start, forwardStep))
                     return false;
             }
         }
     }
-    print(files, c, "--rename", renameTimes, floorForward);
-    print(files, c, "--undo", undoTimes, floorBack);
+    for (size_t r = 1; r < runners.size(); ++r) {
+        const char* floorName = r == 2 ? "floor+looks" : "floor";
+        print(files, c, "--rename", runners[0].forward, runners[r].forward, floorName);
+        print(files, c, "--undo", runners[0].back, runners[r].back, floorName);
+    }
+    return true;
+}
+
+// The same shift run 40 times on one folder of `files` files, each undoing the one before: a
+// run must cost what it does, not what the folder's history holds (it keeps up to 40 runs).
+// Prints the runs' times and the median of the last five against the median of runs 2 to 6.
+bool measureGrowth(const std::string& root, int files)
+{
+    const std::string folder = root + "/growth-" + std::to_string(files);
+    const std::vector<int> forward = forwardNumbers(Case::Shift, files, 0);
+    std::vector<int> start(forward.size());
+    for (size_t i = 0; i < start.size(); ++i)
+        start[i] = int(i);
+    if (!makeFolder(folder, forward))
+        return false;
+    std::vector<long long> times;
+    for (int run = 1; run <= 40; ++run) {
+        ::sync();
+        const bool up = run % 2 == 1;
+        const long long t = runProcess({g_program, "--rename", folder, "--start", up ? "1" : "0"});
+        if (t < 0 || !check(folder, up ? forward : start, up))
+            return false;
+        times.push_back(t);
+        std::printf("%s%d: %.1f", run == 1 ? "run " : (run % 10 == 1 ? "\n    " : ", "), run,
+                    t / 1000.0);
+    }
+    const long long early = median({times.begin() + 1, times.begin() + 6});
+    const long long late = median({times.end() - 5, times.end()});
+    std::printf(" ms\n%7d files  runs 36-40 median %.1f ms / runs 2-6 median %.1f ms: %.2fx; "
+                "run 40 / run 2: %.2fx\n",
+                files, late / 1000.0, early / 1000.0, double(late) / double(early),
+                double(times[39]) / double(times[1]));
+    std::fflush(stdout);
     return true;
 }
 
@@ -321,6 +382,7 @@ int main(int argc, char* argv[])
     int rounds = 7;
     bool quick = false;
     bool large = false;
+    bool growth = false;
     unsigned seed = unsigned(std::random_device{}());
     g_binDir = selfDir();
     g_program = g_binDir + "/../app/ORVENFR";
@@ -331,6 +393,8 @@ int main(int argc, char* argv[])
             quick = true;
         else if (arg == "--large")
             large = true;
+        else if (arg == "--growth")
+            growth = true;
         else if (arg == "--rounds" && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--seed" && i + 1 < argc)
@@ -340,8 +404,8 @@ int main(int argc, char* argv[])
         else if (arg == "--program" && i + 1 < argc)
             g_program = argv[++i];
         else {
-            std::fprintf(stderr, "usage: bench_rename [--rounds N] [--quick | --large] [--seed S] "
-                                 "[--dir FOLDER] [--program PATH]\n");
+            std::fprintf(stderr, "usage: bench_rename [--rounds N] [--quick | --large | --growth] "
+                                 "[--seed S] [--dir FOLDER] [--program PATH]\n");
             return 2;
         }
     }
@@ -355,6 +419,11 @@ int main(int argc, char* argv[])
     // 99,998 rather than 100,000: the files are numbered with five digits, and a six-digit
     // number (100000 and up) would sort among them by name, so the program's name order would
     // no longer be the numbers' order the checks expect.
+    if (growth) {
+        const bool ok = measureGrowth(root, 20000);
+        runProcess({"/bin/rm", "-rf", root});
+        return ok ? 0 : 1;
+    }
     for (const int files : {10000, 99998}) {
         if ((quick && files > 10000) || (large && files == 10000))
             continue;

@@ -5,7 +5,9 @@
 //
 //   rename_floor FOLDER OPS
 //
-// OPS holds one rename a line, in order: "N\tOLD\tNEW" (no replace) or "X\tA\tB" (exchange).
+// OPS holds one operation a line, in order: "N\tOLD\tNEW" (a rename that never replaces),
+// "X\tA\tB" (an exchange) or "L\tNAME\t" (a look at the file under a name, as a swap's check
+// of what it is about to exchange).
 
 #include <cstdio>
 #include <cstring>
@@ -23,7 +25,7 @@ namespace {
 
 struct Op
 {
-    bool exchange;
+    char kind;
     std::string from;
     std::string to;
 };
@@ -45,7 +47,7 @@ bool readOps(const char* path, std::vector<Op>* ops, std::string* bytes)
         const size_t tab2 = bytes->find('\t', tab1 + 1);
         if (end == std::string::npos || tab1 >= end || tab2 >= end)
             return false;
-        ops->push_back({(*bytes)[at] == 'X', bytes->substr(tab1 + 1, tab2 - tab1 - 1),
+        ops->push_back({(*bytes)[at], bytes->substr(tab1 + 1, tab2 - tab1 - 1),
                         bytes->substr(tab2 + 1, end - tab2 - 1)});
         at = end + 1;
     }
@@ -80,8 +82,10 @@ int main(int argc, char* argv[])
         ::fdatasync(fd) != 0 || ::close(fd) != 0)
         return 1;
     for (const Op& op : ops) {
-        if (::syscall(SYS_renameat2, dir, op.from.c_str(), dir, op.to.c_str(),
-                      op.exchange ? RENAME_EXCHANGE : RENAME_NOREPLACE) != 0) {
+        struct stat st;
+        if (op.kind == 'L' ? ::fstatat(dir, op.from.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0
+                           : ::syscall(SYS_renameat2, dir, op.from.c_str(), dir, op.to.c_str(),
+                                       op.kind == 'X' ? RENAME_EXCHANGE : RENAME_NOREPLACE) != 0) {
             std::perror(op.from.c_str());
             return 1;
         }
