@@ -20,6 +20,7 @@
 #include "core/rename/RenameTexts.h"
 #include "core/rename/RunRecorder.h"
 #include "platform/DirEnum.h"
+#include "platform/ProcessMemory.h"
 #include "platform/SyncedFolder.h"
 
 #include <QTextStream>
@@ -517,6 +518,7 @@ int runCommand(const Options& options, QTextStream& out, QTextStream& err)
 
 int run(const Options& options, QTextStream& out, QTextStream& err)
 {
+    platform::keepFreedMemory();
     const int code = runCommand(options, out, err);
     // A report that did not reach its reader is no report: say so where it can still be read.
     if (code == 0 && !flushedWhole(out)) {
