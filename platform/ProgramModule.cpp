@@ -26,17 +26,36 @@ ProgramModule::ProgramModule(const QString& fileName)
 
 QFunctionPointer ProgramModule::resolve(const char* symbol)
 {
-    const QFunctionPointer function = m_library.resolve(symbol);
-    if (!function)
+    // The loader opens whatever the name leads to, and would wait for ever on a FIFO: only a
+    // file is tried.
+    if (!QFileInfo(m_library.fileName()).isFile()) {
         m_error = ELIBACC;
+        return nullptr;
+    }
+    if (!m_library.load()) {
+        m_error = ELIBACC;
+        return nullptr;
+    }
+    const QFunctionPointer function = m_library.resolve(symbol);
+    if (!function) {
+        m_error = ELIBACC;
+        m_missingSymbol = symbol;
+    }
     return function;
 }
 
 QString ProgramModule::errorString() const
 {
     // The loader names the last of the variants of the name it tried, not the module's file.
-    if (!QFileInfo::exists(m_library.fileName()))
-        return QStringLiteral("The module %1 is missing.").arg(m_library.fileName());
+    const QFileInfo file(m_library.fileName());
+    if (!file.exists())
+        return QStringLiteral("The module %1 is missing.").arg(file.filePath());
+    if (!file.isFile())
+        return QStringLiteral("The module %1 is not a file.").arg(file.filePath());
+    // The library loaded, but the loader's text for a missing symbol says nothing.
+    if (!m_missingSymbol.isEmpty())
+        return QStringLiteral("The module %1 has no function %2.")
+            .arg(file.filePath(), QString::fromLatin1(m_missingSymbol));
     return m_library.errorString();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFunctionPointer>
 #include <QLibrary>
 #include <QString>
@@ -24,6 +25,7 @@ public:
 private:
     QLibrary m_library;
     int m_error = 0;
+    QByteArray m_missingSymbol; // when the module loaded without it
 };
 
 } // namespace platform
