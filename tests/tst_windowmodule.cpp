@@ -13,7 +13,10 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <cstdio>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,14 +51,14 @@ QString builtModule(const char* fileName)
            QString::fromLatin1(fileName);
 }
 
-// A copy of the built program in `dir`'s bin/, laid out as an installation: the module's
+// A copy of the built program in bin/ of `folder`, laid out as an installation: the module's
 // folder is where the program looks for it, and holds nothing yet.
-QString copyProgram(TestDir& dir)
+QString copyProgram(const QString& folder)
 {
-    if (!dir.createDir(QStringLiteral("bin")) ||
-        !QDir(dir.filePath(QStringLiteral("bin"))).mkpath(ModuleFolder))
+    const QString bin = folder + u"/bin"_qs;
+    if (!QDir().mkpath(bin) || !QDir(bin).mkpath(ModuleFolder))
         return QString();
-    const QString copy = dir.filePath(QStringLiteral("bin/ORVENFR"));
+    const QString copy = bin + u"/ORVENFR"_qs;
     if (!QFile::copy(programPath(), copy) ||
         !QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner))
         return QString();
@@ -135,7 +138,7 @@ void TestWindowModule::unloadableModuleReported()
     QFETCH(QString, kind);
     QFETCH(QByteArray, alsoNamed);
     TestDir dir;
-    const QString program = copyProgram(dir);
+    const QString program = copyProgram(dir.path());
     QVERIFY(!program.isEmpty());
     const QString module = modulePathOf(program);
     const QByteArray moduleBytes = QFile::encodeName(module);
@@ -182,7 +185,7 @@ void TestWindowModule::batchRunsWithoutTheModule()
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, printed);
     TestDir dir;
-    const QString program = copyProgram(dir);
+    const QString program = copyProgram(dir.path());
     QVERIFY(!program.isEmpty());
     QVERIFY(dir.createFile(u"music/01 a.mp3"_qs, QByteArray(128, 'x')));
     for (QString& argument : arguments) {
@@ -203,9 +206,10 @@ void TestWindowModule::windowPaints_data()
     QTest::newRow("through-a-link") << u"link"_qs;
     QTest::newRow("through-two-links") << u"two-links"_qs;
     QTest::newRow("installed-layout") << u"copy"_qs;
+    QTest::newRow("installed-in-non-utf8-folder") << u"copy-in-non-utf8-folder"_qs;
 }
 
-// The window's first paint, through the shim that ends the process there.
+// The window opens, paints and closes as a user closes it: the exit code is the window's.
 void TestWindowModule::windowPaints()
 {
     QFETCH(QString, start);
@@ -221,22 +225,30 @@ void TestWindowModule::windowPaints()
             program = dir.filePath(u"elsewhere/vivider"_qs);
             QVERIFY(QFile::link(link, program));
         }
-    } else if (start == u"copy"_qs) {
-        program = copyProgram(dir);
+    } else if (start == u"copy"_qs || start == u"copy-in-non-utf8-folder"_qs) {
+        program = copyProgram(dir.filePath(u"inst"_qs));
         QVERIFY(!program.isEmpty());
         QVERIFY(QFile::copy(builtModule(windowmodule::FileName), modulePathOf(program)));
+        if (start == u"copy-in-non-utf8-folder"_qs) {
+            // The installation's folder renamed to bytes no text holds, started through a link.
+            const QByteArray renamed = dir.pathBytes() + "/inst-\xff\xfe";
+            QCOMPARE(std::rename((dir.pathBytes() + "/inst").constData(), renamed.constData()), 0);
+            program = dir.filePath(u"start"_qs);
+            QCOMPARE(::symlink((renamed + "/bin/ORVENFR").constData(),
+                               QFile::encodeName(program).constData()),
+                     0);
+        }
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
-    environment.insert(u"LD_PRELOAD"_qs, QStringLiteral(PAINT_SHIM));
-    environment.insert(u"ORVEN_EXIT_AT_FIRST_PAINT"_qs, u"1"_qs);
+    environment.insert(u"LD_PRELOAD"_qs, QStringLiteral(QUIT_AT_FIRST_PAINT));
     const Finished finished = run(program, {}, environment);
     QVERIFY2(finished.normalExit && finished.exitCode == 0, finished.err.constData());
-    QVERIFY2(finished.err.contains("first-paint "), finished.err.constData());
+    QVERIFY2(finished.err.contains("painted\n"), finished.err.constData());
 }
 
-// Without the shim nothing but the module brings Qt's GUI libraries into the process: the
-// window's process maps them, the module and the platform plugin, and keeps running.
+// With nothing preloaded the module alone brings Qt's GUI libraries into the process: the
+// window's process maps them from the module's place, with the platform plugin, and runs on.
 void TestWindowModule::windowLoadsItsOwnLibraries()
 {
     QProcess program;
