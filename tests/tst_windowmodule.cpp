@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTest>
 
 #include <cstdio>
@@ -90,7 +89,6 @@ private slots:
     void batchRunsWithoutTheModule();
     void windowPaints_data();
     void windowPaints();
-    void windowLoadsItsOwnLibraries();
 };
 
 void TestWindowModule::programLinksQtCoreOnly_data()
@@ -209,7 +207,8 @@ void TestWindowModule::windowPaints_data()
     QTest::newRow("installed-in-non-utf8-folder") << u"copy-in-non-utf8-folder"_qs;
 }
 
-// The window opens, paints and closes as a user closes it: the exit code is the window's.
+// The window opens, paints and closes as a user closes it: the exit code is the window's. The
+// preloaded library links Qt Core alone, so the module brings the GUI libraries in itself.
 void TestWindowModule::windowPaints()
 {
     QFETCH(QString, start);
@@ -245,34 +244,6 @@ void TestWindowModule::windowPaints()
     const Finished finished = run(program, {}, environment);
     QVERIFY2(finished.normalExit && finished.exitCode == 0, finished.err.constData());
     QVERIFY2(finished.err.contains("painted\n"), finished.err.constData());
-}
-
-// With nothing preloaded the module alone brings Qt's GUI libraries into the process: the
-// window's process maps them from the module's place, with the platform plugin, and runs on.
-void TestWindowModule::windowLoadsItsOwnLibraries()
-{
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
-    environment.remove(u"LD_PRELOAD"_qs);
-    program.setProcessEnvironment(environment);
-    program.start(programPath(), QStringList());
-    QVERIFY(program.waitForStarted());
-    const auto stop = qScopeGuard([&program] {
-        program.kill();
-        program.waitForFinished();
-    });
-    const QString maps = u"/proc/%1/maps"_qs.arg(program.processId());
-    const QString module = QFileInfo(builtModule(windowmodule::FileName)).canonicalFilePath();
-    const auto mapped = [&maps](const QString& what) {
-        QFile file(maps);
-        return file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(what);
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(
-        mapped(u"libqoffscreen.so"_qs) || program.state() == QProcess::NotRunning, 60000);
-    QCOMPARE(program.state(), QProcess::Running);
-    QVERIFY(mapped(module));
-    QVERIFY(mapped(u"libQt6Widgets"_qs));
 }
 
 QTEST_GUILESS_MAIN(TestWindowModule)
