@@ -33,6 +33,7 @@
 #include "explorer/VxDirTreeCombo28.h"
 #include "explorer/VxFileListRules.h"
 #include "explorer/VxFilelistView28.h"
+#include "explorer/VxHeaderView.h"
 #include "platform/DirEnum.h"
 
 #include <QAction>
@@ -229,6 +230,9 @@ void TForm1::createCentralControls()
     m_model = new TrackListModel(this);
     m_listView1 = new QTreeView;
     m_listView1->setObjectName(QStringLiteral("ListView1"));
+    auto* columns = new VxHeaderView(m_listView1);
+    columns->setDefaultAlignment(m_listView1->header()->defaultAlignment());
+    m_listView1->setHeader(columns);
     m_listView1->setModel(m_model);
     m_listView1->setItemDelegate(new GridLineDelegate(m_listView1));
     m_listView1->setRootIsDecorated(false);
