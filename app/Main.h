@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FontWarmUp.h"
 #include "core/SettingsFile.h"
 
 #include <QMainWindow>
@@ -104,6 +105,11 @@ private:
     void createMenus();
     void createToolBar();
     void createCentralControls();
+    void createTrackList(QWidget* central);
+    // The hidden list that reads the folder and the folder pane's list.
+    void createFileReaders(QWidget* central);
+    // The Operation group's boxes.
+    void createOperationControls();
     void applyLayoutTexts();
     void FormClose();
     // The rows follow a change in the listed folder, keeping the order the user made.
@@ -118,6 +124,8 @@ private:
     // Settles a run cut off in `directory`, then lists it in the background.
     void listFolder(const QString& directory);
 
+    // First: the fonts are read while the members and widgets are made.
+    FontWarmUp m_fontWarmUp;
     SettingsFile m_settings;
     TOKBottomDlg* m_aboutDialog = nullptr;
 

@@ -33,6 +33,7 @@
 #include "explorer/VxDirTreeCombo28.h"
 #include "explorer/VxFileListRules.h"
 #include "explorer/VxFilelistView28.h"
+#include "explorer/VxHeaderView.h"
 #include "platform/DirEnum.h"
 
 #include <QAction>
@@ -181,18 +182,62 @@ void TForm1::createToolBar()
     toolBar->addWidget(image2);
 }
 
-void TForm1::createCentralControls()
+void TForm1::createTrackList(QWidget* central)
 {
-    auto* central = new QWidget(this);
-    central->setObjectName(QStringLiteral("ClientArea"));
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    setCentralWidget(central);
+    m_model = new TrackListModel(this);
+    m_listView1 = new QTreeView;
+    m_listView1->setObjectName(QStringLiteral("ListView1"));
+    auto* columns = new VxHeaderView(m_listView1);
+    columns->setDefaultAlignment(m_listView1->header()->defaultAlignment());
+    m_listView1->setHeader(columns);
+    m_listView1->setModel(m_model);
+    m_listView1->setItemDelegate(new GridLineDelegate(m_listView1));
+    m_listView1->setRootIsDecorated(false);
+    m_listView1->setItemsExpandable(false);
+    m_listView1->setUniformRowHeights(true);
+    m_listView1->setAllColumnsShowFocus(true);
+    m_listView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_listView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_listView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_listView1->setSortingEnabled(false);
+    m_listView1->header()->setSectionsClickable(true);
+    m_listView1->header()->setSectionsMovable(false);
+    // Preview, the last column, takes the width the window has beyond the columns.
+    m_listView1->header()->setStretchLastSection(true);
+    m_splitter = new QSplitter(Qt::Vertical, central);
+    m_splitter->setObjectName(QStringLiteral("TrackSplitter"));
+    m_splitter->addWidget(m_listView1);
+    connect(m_listView1->header(), &QHeaderView::sectionClicked, this,
+            &TForm1::ListView1ColumnClick);
+}
 
-    m_groupBox1 = new QGroupBox(central);
-    m_groupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    m_groupBox1->setFixedHeight(110);
+void TForm1::createFileReaders(QWidget* central)
+{
+    // The folder reader sits under the track list, where it is never seen: it takes no keys,
+    // which would act on files nobody sees.
+    m_vxFilelistView281 = new TVxFilelistView28(central);
+    m_vxFilelistView281->setObjectName(QStringLiteral("VxFilelistView281"));
+    m_vxFilelistView281->setGeometry(8, 143, 25, 34);
+    m_vxFilelistView281->setMask(QStringLiteral("*.mp3"));
+    m_vxFilelistView281->setFileType({ftReadOnly, ftHidden, ftSystem, ftArchive});
+    m_vxFilelistView281->setShowFolders(false);
+    m_vxFilelistView281->setParentDirEnabled(false);
+    m_vxFilelistView281->setParentDirCaption(QStringLiteral(" Parent"));
+    m_vxFilelistView281->setTimeFormat(tfShortFormat);
+    m_vxFilelistView281->setColWidth_Size(50);
+    m_vxFilelistView281->setColWidth_Type(0);
+    m_vxFilelistView281->setColWidth_Mod(125);
+    m_vxFilelistView281->setLanguage(lnEnglish);
+    m_vxFilelistView281->setDirectory(QStringLiteral("Drives"));
+    m_vxFilelistView281->lower();
+    new UnseenWidgetGuard(m_vxFilelistView281);
+
+    m_folderPane = new FolderFilesPane(m_splitter);
+    connect(m_folderPane, &FolderFilesPane::folderEntered, this, &TForm1::followFolderPane);
+}
+
+void TForm1::createOperationControls()
+{
     m_label1 = new QLabel(m_groupBox1);
     m_label1->setObjectName(QStringLiteral("Label1"));
     m_label1->move(8, 16);
@@ -217,65 +262,38 @@ void TForm1::createCentralControls()
     m_entryOrderBox->move(8, 84);
     m_firstNumber = new FirstNumberHint(m_spinEdit1, m_spinEdit2, m_groupBox1);
     m_firstNumber->move(304, 16);
-    layout->addWidget(m_groupBox1);
+}
 
+void TForm1::createCentralControls()
+{
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("ClientArea"));
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setCentralWidget(central);
+
+    m_groupBox1 = new QGroupBox(central);
+    m_groupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    m_groupBox1->setFixedHeight(110);
+    layout->addWidget(m_groupBox1);
+    // What measures no text comes first, while the fonts are read (FontWarmUp): the boxes
+    // that lay out their text when they are made wait for them.
+    createTrackList(central);
+    createFileReaders(central);
+    createOperationControls();
     m_vxDirTreeCombo281 = new TVxDirTreeCombo28(central);
     m_vxDirTreeCombo281->setObjectName(QStringLiteral("VxDirTreeCombo281"));
     m_vxDirTreeCombo281->setFixedHeight(20);
     m_vxDirTreeCombo281->setTreeHeight(240);
     m_vxDirTreeCombo281->setLanguage(lnFrench);
     layout->addWidget(m_vxDirTreeCombo281);
-
-    m_model = new TrackListModel(this);
-    m_listView1 = new QTreeView;
-    m_listView1->setObjectName(QStringLiteral("ListView1"));
-    m_listView1->setModel(m_model);
-    m_listView1->setItemDelegate(new GridLineDelegate(m_listView1));
-    m_listView1->setRootIsDecorated(false);
-    m_listView1->setItemsExpandable(false);
-    m_listView1->setUniformRowHeights(true);
-    m_listView1->setAllColumnsShowFocus(true);
-    m_listView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_listView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_listView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_listView1->setSortingEnabled(false);
-    m_listView1->header()->setSectionsClickable(true);
-    m_listView1->header()->setSectionsMovable(false);
-    // Preview, the last column, takes the width the window has beyond the columns.
-    m_listView1->header()->setStretchLastSection(true);
-    m_splitter = new QSplitter(Qt::Vertical, central);
-    m_splitter->setObjectName(QStringLiteral("TrackSplitter"));
-    m_splitter->addWidget(m_listView1);
     layout->addWidget(m_splitter, 1);
-    connect(m_listView1->header(), &QHeaderView::sectionClicked, this,
-            &TForm1::ListView1ColumnClick);
-
-    // The folder reader sits under the track list, where it is never seen: it takes no keys,
-    // which would act on files nobody sees.
-    m_vxFilelistView281 = new TVxFilelistView28(central);
-    m_vxFilelistView281->setObjectName(QStringLiteral("VxFilelistView281"));
-    m_vxFilelistView281->setGeometry(8, 143, 25, 34);
-    m_vxFilelistView281->setMask(QStringLiteral("*.mp3"));
-    m_vxFilelistView281->setFileType({ftReadOnly, ftHidden, ftSystem, ftArchive});
-    m_vxFilelistView281->setShowFolders(false);
-    m_vxFilelistView281->setParentDirEnabled(false);
-    m_vxFilelistView281->setParentDirCaption(QStringLiteral(" Parent"));
-    m_vxFilelistView281->setTimeFormat(tfShortFormat);
-    m_vxFilelistView281->setColWidth_Size(50);
-    m_vxFilelistView281->setColWidth_Type(0);
-    m_vxFilelistView281->setColWidth_Mod(125);
-    m_vxFilelistView281->setLanguage(lnEnglish);
-    m_vxFilelistView281->setDirectory(QStringLiteral("Drives"));
     m_vxFilelistView281->setDirTreeCombo(m_vxDirTreeCombo281);
-    m_vxFilelistView281->lower();
-    new UnseenWidgetGuard(m_vxFilelistView281);
     m_vxDirTreeCombo281->setFileList(m_vxFilelistView281);
     m_vxDirTreeCombo281->setSelectedPath(QStringLiteral("Drives"));
     connect(m_vxDirTreeCombo281, &TVxDirTreeCombo28::PathChange, this,
             &TForm1::VxDirTreeCombo281PathChange);
-
-    m_folderPane = new FolderFilesPane(m_splitter);
-    connect(m_folderPane, &FolderFilesPane::folderEntered, this, &TForm1::followFolderPane);
 
     m_commands = new TrackListCommands(m_model, m_listView1, m_spinEdit1, m_spinEdit2, this);
     m_commands->setLeaveOutAction(m_leaveOut1);

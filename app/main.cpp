@@ -1,22 +1,12 @@
-#include "app/Main.h"
-#include "app/AfterFirstPaint.h"
-#include "app/DeferredIconStyle.h"
-#include "app/Dialog1.h"
-#include "app/ErrorReportingApplication.h"
-#include "app/ProgessBar.h"
-#include "app/RecoveryOffer.h"
-#include "app/Unit2.h"
+#include "app/WindowModule.h"
 #include "core/BatchMode.h"
 #include "core/ProgramFolders.h"
+#include "platform/ProgramModule.h"
 #include "platform/StopSignals.h"
 
 #include <QByteArrayList>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QTextStream>
-
-#include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -27,6 +17,20 @@ QByteArrayList commandLine(int argc, char* argv[])
     for (int i = 1; i < argc; ++i)
         arguments.append(QByteArray(argv[i]));
     return arguments;
+}
+
+// The window's module is loaded only now, so a batch run never loads Qt's GUI libraries. A
+// program installed without it says where it looked and why it failed.
+int startWindow(int argc, char* argv[])
+{
+    platform::ProgramModule module(QString::fromLatin1(windowmodule::FileName));
+    const auto windowMain =
+        reinterpret_cast<windowmodule::Entry>(module.resolve(windowmodule::EntryPoint));
+    if (!windowMain) {
+        QTextStream(stderr) << "ORVENFR cannot open its window: " << module.errorString() << '\n';
+        return 1;
+    }
+    return windowMain(argc, argv);
 }
 
 } // namespace
@@ -44,34 +48,5 @@ int main(int argc, char* argv[])
         QTextStream err(stderr);
         return batchmode::run(batch, out, err);
     }
-
-    ErrorReportingApplication app(argc, argv);
-    QApplication::setStyle(new DeferredIconStyle);
-    // The records follow these names, not the executable's file name; on X11 the window's
-    // class is the application name, which the desktop entry's StartupWMClass repeats.
-    programfolders::setProgramNames();
-    QApplication::setApplicationDisplayName(QString());
-    // Ties the window to the installed desktop entry (its icon and name on Wayland).
-    QGuiApplication::setDesktopFileName(QStringLiteral("example.orven.FileVivider"));
-
-    TForm1 form1;
-    // The other forms are made once the window has painted: nothing can ask for them before.
-    std::unique_ptr<TOKBottomDlg> okBottomDlg;
-    std::unique_ptr<TForm2> form2;
-    std::unique_ptr<TOKBottomDlg1> okBottomDlg1;
-
-    // Qt has taken its own options out of argv: what remains is the folder to start in.
-    const QByteArray startFolder = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    new AfterFirstPaint(&form1, [&, startFolder] {
-        okBottomDlg = std::make_unique<TOKBottomDlg>();
-        form2 = std::make_unique<TForm2>();
-        okBottomDlg1 = std::make_unique<TOKBottomDlg1>();
-        form1.setAboutDialog(okBottomDlg.get());
-        form1.setProgressDialog(okBottomDlg1.get());
-        recoveryoffer::offerPendingRecoveries(&form1);
-        if (!startFolder.isEmpty())
-            form1.openStartFolder(startFolder);
-    });
-    form1.showMaximized();
-    return QApplication::exec();
+    return startWindow(argc, argv);
 }

@@ -50,8 +50,10 @@ void TVxFilelistView28::UpdateFileList()
     }
     makeFirstRowCurrentIfNone();
     // The list is repainted before the caller goes on; input waits, so no command
-    // can run inside the re-read.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // can run inside the re-read. A list not shown (a window still being built) has nothing
+    // to repaint.
+    if (isVisible())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     reportReadError();
 }
 

@@ -1,5 +1,6 @@
 #include "explorer/VxFilelistView28.h"
 
+#include "explorer/VxAfterPaint.h"
 #include "explorer/VxDirTreeCombo28.h"
 #include "explorer/VxDirTreeView.h"
 #include "explorer/VxFileListKeys.h"
@@ -103,9 +104,8 @@ void TVxFilelistView28::showEvent(QShowEvent* event)
 {
     QTreeView::showEvent(event);
     // After the frame that shows it: the window comes up first, the volumes' rows next.
-    if (m_drivesWaiting)
-        QMetaObject::invokeMethod(
-            this, [this] { listWaitingDrives(); }, Qt::QueuedConnection);
+    if (m_drivesWaiting && !m_drivesAfterPaint)
+        m_drivesAfterPaint = new VxAfterPaint(this, [this] { listWaitingDrives(); });
 }
 
 QString TVxFilelistView28::About() const

@@ -25,6 +25,7 @@
 // Mask, FileType, ShowFolders); the others apply at the next re-read. Rows live in a
 // VxFileListModel; icons and type names are asked for only when a row is painted.
 class TVxFilelistView28PopUp;
+class VxAfterPaint;
 class VxFileListKeys;
 class VxFileListOperations;
 class VxFileListRename;
@@ -274,6 +275,8 @@ private:
     bool m_sortingEnabled = true;
     // The drives layout's rows are still to be read: the list was hidden when it was filled.
     mutable bool m_drivesWaiting = false;
+    // Lists them once the list or its window has painted.
+    QPointer<VxAfterPaint> m_drivesAfterPaint;
     int m_sortColumn = 0;
     bool m_descending = true;
 };

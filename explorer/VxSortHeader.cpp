@@ -2,7 +2,7 @@
 
 #include <QStyleOptionHeader>
 
-VxSortHeader::VxSortHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+VxSortHeader::VxSortHeader(QWidget* parent) : VxHeaderView(parent) {}
 
 void VxSortHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const
 {

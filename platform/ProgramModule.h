@@ -1,14 +1,15 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFunctionPointer>
-#include <QLibrary>
 #include <QString>
 
 namespace platform {
 
 // A module of the program's own, loaded from the folder its installation keeps them in,
-// found from the running executable's folder (in the build tree the same layout holds). It
-// stays loaded for the rest of the process.
+// found from the running executable's folder (in the build tree the same layout holds). The
+// path is kept as the file system's bytes, so an installation under a name that is not valid
+// UTF-8 finds its modules too. A module stays loaded for the rest of the process.
 class ProgramModule
 {
 public:
@@ -22,8 +23,10 @@ public:
     QString errorString() const;
 
 private:
-    QLibrary m_library;
+    QByteArray m_path;
+    void* m_handle = nullptr;
     int m_error = 0;
+    QString m_errorString;
 };
 
 } // namespace platform

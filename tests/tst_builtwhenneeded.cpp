@@ -10,9 +10,33 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
+
+// Calls `seen` at each event of a type that a widget gets.
+class EventWatch : public QObject
+{
+public:
+    EventWatch(QWidget* widget, QEvent::Type type, std::function<void()> seen)
+        : m_type(type), m_seen(std::move(seen))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == m_type)
+            m_seen();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_seen;
+};
 
 // What a window's first frame does not show waits until it is needed: the folder picker's tree
 // (its nodes, their icons, the change notifications) and the volumes of a list not shown.
@@ -150,6 +174,44 @@ private slots:
         QCOMPARE(list->model()->rowCount(), list->rowCount());
         // A volume's row, whichever volumes other programs mount meanwhile.
         QCOMPARE(list->rows().first().subItem(5), u"drv"_s);
+    }
+
+    void volumesListedOncePainted_data()
+    {
+        QTest::addColumn<bool>("covered");
+        QTest::newRow("list in sight") << false;
+        QTest::newRow("list under a sibling") << true;
+    }
+
+    // A list made in a window still being built reads the volumes after the window's first
+    // paint, not before it; one that a sibling hides from sight, and so never paints, too.
+    void volumesListedOncePainted()
+    {
+        QFETCH(bool, covered);
+        QWidget window;
+        window.resize(320, 240);
+        auto* list = new TVxFilelistView28(&window);
+        list->setGeometry(0, 0, 200, 150);
+        list->setDirectory(folder(u"Data"_s));
+        list->setDirectory(u"Drives"_s);
+        if (covered) {
+            auto* cover = new QWidget(&window);
+            cover->setAutoFillBackground(true);
+            cover->setGeometry(0, 0, 250, 180);
+        }
+        int listPaints = 0;
+        int rowsAtFirstPaint = -1;
+        EventWatch listWatch(list->viewport(), QEvent::Paint, [&] { ++listPaints; });
+        EventWatch windowWatch(&window, QEvent::Paint, [&] {
+            if (rowsAtFirstPaint < 0)
+                rowsAtFirstPaint = list->model()->rowCount();
+        });
+        window.show();
+        QTRY_VERIFY(list->model()->rowCount() > 0);
+        QCOMPARE(rowsAtFirstPaint, 0);
+        QCOMPARE(list->rows().first().subItem(5), u"drv"_s);
+        if (covered)
+            QCOMPARE(listPaints, 0);
     }
 };
 
