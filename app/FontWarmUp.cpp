@@ -1,4 +1,5 @@
 #include "app/FontWarmUp.h"
+#include "platform/ui/FontConfigRead.h"
 
 #include <QFontDatabase>
 #include <QThread>
@@ -10,7 +11,10 @@ FontWarmUp::FontWarmUp()
     static bool started = false;
     if (std::exchange(started, true))
         return;
-    m_thread.reset(QThread::create([] { QFontDatabase::families(); }));
+    m_thread.reset(QThread::create([] {
+        platform::ui::fontconfigread::wait();
+        QFontDatabase::families();
+    }));
     m_thread->start();
 }
 

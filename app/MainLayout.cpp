@@ -35,6 +35,7 @@
 #include "explorer/VxFilelistView28.h"
 #include "explorer/VxHeaderView.h"
 #include "platform/DirEnum.h"
+#include "platform/ui/FontConfigRead.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -281,6 +282,9 @@ void TForm1::createCentralControls()
     // that lay out their text when they are made wait for them.
     createTrackList(central);
     createFileReaders(central);
+    // The boxes below lay out text: the font configuration must be read by then, or Qt would
+    // read it again beside the thread that reads it.
+    platform::ui::fontconfigread::wait();
     createOperationControls();
     m_vxDirTreeCombo281 = new TVxDirTreeCombo28(central);
     m_vxDirTreeCombo281->setObjectName(QStringLiteral("VxDirTreeCombo281"));

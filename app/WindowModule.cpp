@@ -8,6 +8,7 @@
 #include "app/RecoveryOffer.h"
 #include "app/Unit2.h"
 #include "core/ProgramFolders.h"
+#include "platform/ui/FontConfigRead.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -16,6 +17,9 @@
 
 extern "C" Q_DECL_EXPORT int orvenWindowMain(int argc, char** argv)
 {
+    // Begun before anything else: the application object and the window's first widgets are
+    // made meanwhile.
+    platform::ui::fontconfigread::start();
     ErrorReportingApplication app(argc, argv);
     QApplication::setStyle(new DeferredIconStyle);
     // The records follow these names, not the executable's file name; on X11 the window's
